@@ -1,0 +1,1 @@
+// Kept so the library has a source before the window lands.

@@ -1,0 +1,156 @@
+#include "acquisition/capture.h"
+
+#include <cmath>
+
+#include "platform/numeric.h"
+
+namespace kestrova {
+namespace {
+
+constexpr uint16_t kLcrOffset = 3, kMcrOffset = 4, kMsrOffset = 6;
+
+// Leaves timer, port and device released however the capture ends.
+class TReleaseGuard {
+ public:
+  TReleaseGuard(TCaptureRig& rig, bool device_held) : rig_(rig), device_held_(device_held) {}
+  ~TReleaseGuard() { Release(); }
+  void Release() {
+    if (done_) return;
+    done_ = true;
+    rig_.Timer.SetEnabled(false);
+    rig_.Port.Close();
+    if (device_held_) rig_.Device.Close();
+  }
+
+ private:
+  TCaptureRig& rig_;
+  bool device_held_;
+  bool done_ = false;
+};
+
+double StampAfter(double previous, double dt) {
+  return static_cast<double>(static_cast<Extended>(previous) + static_cast<Extended>(dt));
+}
+
+}  // namespace
+
+TRecordingLoop::TOutcome TRecordingLoop::Run(uint16_t base, uint8_t m, uint32_t s0, uint32_t capture_ms) {
+  const uint16_t mcr = static_cast<uint16_t>(base + kMcrOffset);
+  const uint16_t msr = static_cast<uint16_t>(base + kMsrOffset);
+  TOutcome out;
+  size_t i = trace_.size();
+  uint8_t last = static_cast<uint8_t>(std::lround(trace_[i - 1].State));
+  // Room for the next change and the closing record, asked for after each
+  // store so that the growth falls into the next interval.
+  bool room = trace_.TryReserve(i + 2);
+  while (static_cast<uint32_t>(clock_.TickCount() - s0) < capture_ms && !*stop_) {
+    ++out.Passes;
+    port_.WriteByte(mcr, m);
+    const uint8_t x = port_.ReadByte(msr);
+    if (x != last) [[unlikely]] {
+      if (!room) {
+        out.TraceFull = true;
+        break;
+      }
+      timer_.StopTiming();
+      const double dt = timer_.ElapsedTime();
+      timer_.StartTiming();
+      trace_.Append({StampAfter(trace_[i - 1].Time, dt), static_cast<double>(x)});
+      last = x;
+      ++i;
+      room = trace_.TryReserve(i + 2);
+    }
+  }
+  return out;
+}
+
+TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TTrace& trace, ICaptureHost& host,
+                          const bool& stop_requested) {
+  TCaptureResult result;
+  const uint16_t b = settings.PortAddress;
+  const uint16_t lcr = static_cast<uint16_t>(b + kLcrOffset);
+  const uint16_t mcr = static_cast<uint16_t>(b + kMcrOffset);
+  const uint16_t msr = static_cast<uint16_t>(b + kMsrOffset);
+  TSmallPort& port = rig.Port;
+  IClock& clock = rig.Clock;
+  THighResTimer& timer = rig.Timer;
+
+  // Step 2: hold the COM device; a device that cannot be had stops nothing.
+  result.DeviceHeld = rig.Device.Open(settings.DeviceName);
+  TReleaseGuard guard(rig, result.DeviceHeld);
+
+  // Without the port every read would give 0 and a trigger wait would last
+  // until Stop; say why instead, before the trace is touched.
+  port.SetBase(b);
+  if (!port.Open()) {
+    result.Failure = TCaptureFailure::PortNotOpened;
+    result.Error = port.LastError();
+    if (result.Error.empty()) result.Error = "Нет доступа к портам ввода-вывода UART.";
+    result.S0 = result.CaptureEndTick = clock.TickCount();
+    result.Stopped = stop_requested;
+    return result;
+  }
+  // Record 0 and the closing record must fit whatever happens later.
+  if (!trace.TryReserve(2)) {
+    result.Failure = TCaptureFailure::TraceFull;
+    result.Error = "Недостаточно памяти для записи сигнала.";
+    result.S0 = result.CaptureEndTick = clock.TickCount();
+    result.Stopped = stop_requested;
+    return result;
+  }
+
+  // Steps 3 to 7.
+  trace.SetLength(1);
+  trace[0] = TTraceRecord{0, 0};
+  const uint8_t trigger = settings.TriggerMask;
+  port.WriteByte(lcr, 0x83);
+  port.WriteWord(b, 1);
+  port.WriteByte(lcr, 0x03);
+  port.WriteByte(mcr, port.ReadByte(mcr) & 0xFC);
+  const uint8_t hold = settings.HoldMask;
+
+  // Step 8: arming delay.
+  host.StartArmingTimer();
+  while (host.ArmingTimerEnabled() && !stop_requested) {
+    ++result.ArmingPasses;
+    port.WriteByte(mcr, port.ReadByte(mcr) | hold);
+    host.PumpMessages();
+  }
+
+  // Steps 9 and 10: trigger wait, at least one pass.
+  const uint8_t t0 = port.ReadByte(msr) & trigger;
+  uint8_t v;
+  do {
+    ++result.TriggerPasses;
+    host.PumpMessages();
+    port.WriteByte(mcr, port.ReadByte(mcr) | hold);
+    v = port.ReadByte(msr) & trigger;
+  } while (v == t0 && !stop_requested);
+
+  // Steps 11 to 13: recording.
+  const uint8_t m = port.ReadByte(mcr);
+  port.WriteByte(mcr, m | 0x02);
+  timer.SetEnabled(true);
+  timer.StartTiming();
+  result.S0 = clock.TickCount();
+  TRecordingLoop loop(port, clock, timer, trace, stop_requested);
+  const TRecordingLoop::TOutcome rec = loop.Run(b, m, result.S0, settings.CaptureTime);
+  result.RecordingPasses = rec.Passes;
+
+  // Steps 14 to 17: closing. The loop left room for this record.
+  result.CaptureEndTick = clock.TickCount();
+  timer.StopTiming();
+  const double dt = timer.ElapsedTime();
+  trace.Append({StampAfter(trace.back().Time, dt), 0});
+  guard.Release();
+
+  result.Stopped = stop_requested;
+  if (rec.TraceFull) {
+    result.Failure = TCaptureFailure::TraceFull;
+    result.Error = "Недостаточно памяти: запись остановлена досрочно, записанное сохранено (изменений: " +
+                   std::to_string(trace.size() - 2) + ").";
+  }
+  return result;
+}
+
+}  // namespace kestrova

@@ -60,8 +60,8 @@ bool TSerialScanRoots::ProbeUartType(const std::string& path) {
   return known;
 }
 
-std::vector<TSerialDevice> FindSerialDevices(const TSerialScanRoots& roots, bool include_com) {
-  std::vector<TSerialDevice> found;
+std::vector<TSerialDeviceInfo> FindSerialDevices(const TSerialScanRoots& roots, bool include_com) {
+  std::vector<TSerialDeviceInfo> found;
   std::error_code ec;
   fs::directory_iterator it(roots.Dev, ec);
   if (ec) return found;
@@ -85,16 +85,11 @@ std::vector<TSerialDevice> FindSerialDevices(const TSerialScanRoots& roots, bool
   const auto rank = [](TSerialKind k) {
     return k == TSerialKind::Usb ? 0 : k == TSerialKind::Acm ? 1 : 2;
   };
-  std::sort(found.begin(), found.end(), [&](const TSerialDevice& a, const TSerialDevice& b) {
+  std::sort(found.begin(), found.end(), [&](const TSerialDeviceInfo& a, const TSerialDeviceInfo& b) {
     if (a.Kind != b.Kind) return rank(a.Kind) < rank(b.Kind);
     return a.Number < b.Number;
   });
   return found;
-}
-
-std::string ComDevicePath(int com_index, const std::string& dev_root) {
-  if (com_index < 0 || com_index > 3) return {};
-  return dev_root + "/ttyS" + std::to_string(com_index);
 }
 
 TSerialKind KindOfDevice(const std::string& path) {

@@ -13,7 +13,7 @@ enum class TSerialKind {
   Acm,   // ttyACM: a USB CDC-ACM modem or microcontroller
 };
 
-struct TSerialDevice {
+struct TSerialDeviceInfo {
   std::string Path;  // "/dev/ttyUSB0"
   std::string Name;  // "ttyUSB0"
   TSerialKind Kind;
@@ -33,12 +33,9 @@ struct TSerialScanRoots {
 
 // The candidate devices: ttyUSB*, then ttyACM*, then ttyS* with a real UART,
 // each in numeric order. ttyS0..ttyS3 are left out unless include_com is
-// true, since COM1..COM4 stand for them.
-std::vector<TSerialDevice> FindSerialDevices(const TSerialScanRoots& roots = {},
+// true, since COM1..COM4 stand for them (ComDevicePath in com_device.h).
+std::vector<TSerialDeviceInfo> FindSerialDevices(const TSerialScanRoots& roots = {},
                                              bool include_com = false);
-
-// The driver's device for COM1..COM4 (index 0..3): "/dev/ttyS0".."/dev/ttyS3".
-std::string ComDevicePath(int com_index, const std::string& dev_root = "/dev");
 
 // Kind of the device at a path, by its name; Uart for anything unknown.
 TSerialKind KindOfDevice(const std::string& path);

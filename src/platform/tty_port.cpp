@@ -1,6 +1,7 @@
 #include "platform/tty_port.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ int RealIoctlInt(int fd, unsigned long request, int* arg) { return ::ioctl(fd, r
 int RealIoctlNone(int fd, unsigned long request) { return ::ioctl(fd, request); }
 int RealTcGetAttr(int fd, termios* t) { return ::tcgetattr(fd, t); }
 int RealTcSetAttr(int fd, int when, const termios* t) { return ::tcsetattr(fd, when, t); }
+int RealFlock(int fd, int operation) { return ::flock(fd, operation); }
 
 constexpr uint8_t kLcrDlab = 0x80;
 constexpr uint8_t kLcrBreak = 0x40;
@@ -131,6 +133,7 @@ std::string OpenErrorText(const std::string& device, int err) {
       return "Нет прав на доступ к " + device +
              ": добавьте пользователя в группу dialout и войдите в систему заново";
     case EBUSY:
+    case EWOULDBLOCK:
       return "Устройство " + device + " занято другой программой";
     default:
       return "Не удалось открыть " + device + ": " + std::strerror(err);
@@ -141,7 +144,7 @@ std::string OpenErrorText(const std::string& device, int err) {
 
 const TTySysCalls& TTySysCalls::Real() {
   static const TTySysCalls real{RealOpen, RealClose, RealIoctlInt,
-                                RealIoctlNone, RealTcGetAttr, RealTcSetAttr};
+                                RealIoctlNone, RealTcGetAttr, RealTcSetAttr, RealFlock};
   return real;
 }
 
@@ -169,15 +172,22 @@ bool TTyPort::Open(uint16_t base) {
     error_ = "Не задано устройство последовательного порта";
     return false;
   }
-  const int fd = sys_.Open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int fd = sys_.Open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error_ = OpenErrorText(device_, errno);
     return false;
   }
-  // Without TIOCEXCL a second program could open the port and change the
-  // lines under a running capture, as the exclusive COM handle prevents.
+  // Another program must not change the lines under a running capture. The
+  // flock first, so that a device held elsewhere is left as it was; it also
+  // keeps out root, whom TIOCEXCL lets through.
+  if (sys_.Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error_ = OpenErrorText(device_, errno);
+    sys_.Close(fd);
+    return false;
+  }
   if (sys_.IoctlNone(fd, TIOCEXCL) != 0) {
     error_ = OpenErrorText(device_, errno);
+    sys_.Flock(fd, LOCK_UN);
     sys_.Close(fd);
     return false;
   }
@@ -185,6 +195,7 @@ bool TTyPort::Open(uint16_t base) {
   if (sys_.IoctlInt(fd, TIOCMGET, &bits) != 0) {
     error_ = "Устройство " + device_ + " не даёт доступа к линиям модема";
     sys_.IoctlNone(fd, TIOCNXCL);
+    sys_.Flock(fd, LOCK_UN);
     sys_.Close(fd);
     return false;
   }
@@ -192,6 +203,7 @@ bool TTyPort::Open(uint16_t base) {
   if (sys_.TcGetAttr(fd, &t) != 0) {
     error_ = "Устройство " + device_ + " не является последовательным портом";
     sys_.IoctlNone(fd, TIOCNXCL);
+    sys_.Flock(fd, LOCK_UN);
     sys_.Close(fd);
     return false;
   }
@@ -209,6 +221,7 @@ bool TTyPort::Open(uint16_t base) {
   if (sys_.TcSetAttr(fd, TCSANOW, &t) != 0) {
     error_ = "Не удалось настроить " + device_ + ": " + std::strerror(errno);
     sys_.IoctlNone(fd, TIOCNXCL);
+    sys_.Flock(fd, LOCK_UN);
     sys_.Close(fd);
     return false;
   }
@@ -228,6 +241,7 @@ bool TTyPort::Open(uint16_t base) {
 void TTyPort::Close() {
   if (fd_ < 0) return;
   sys_.IoctlNone(fd_, TIOCNXCL);
+  sys_.Flock(fd_, LOCK_UN);
   sys_.Close(fd_);
   fd_ = -1;
   have_status_ = false;

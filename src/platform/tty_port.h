@@ -22,6 +22,7 @@ struct TTySysCalls {
   int (*IoctlNone)(int fd, unsigned long request);
   int (*TcGetAttr)(int fd, termios* t);
   int (*TcSetAttr)(int fd, int when, const termios* t);
+  int (*Flock)(int fd, int operation);
 
   static const TTySysCalls& Real();
 };
@@ -49,8 +50,10 @@ class TTyPort : public IPortBackend {
   TTyPort(const TTyPort&) = delete;
   TTyPort& operator=(const TTyPort&) = delete;
 
-  // Opens the device exclusively and puts it in raw mode; the base only
-  // places the eight registers in the address space.
+  // Opens the device exclusively (flock and TIOCEXCL, as the COM device
+  // hold does, so the two must not both be taken on one device) and puts it
+  // in raw mode; the base only places the eight registers in the address
+  // space.
   bool Open(uint16_t base) override;
   void Close() override;
   bool Opened() const override { return fd_ >= 0; }

@@ -1,5 +1,6 @@
 // The driver backend against a fake driver: no test here opens a device.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ struct FakeDriver {
   std::string opened_path;
   int opens = 0, closes = 0;
   bool exclusive = false;
+  bool locked = false;
+  bool locked_elsewhere = false;
   int outputs = TIOCM_OUT2;  // the 8250 driver sets OUT2 on open
   int inputs = 0;
   termios tio{};
@@ -115,8 +118,22 @@ int FakeTcSetAttr(int, int, const termios* t) {
   return 0;
 }
 
+int FakeFlock(int, int op) {
+  if (op == LOCK_UN) {
+    g_drv->locked = false;
+    return 0;
+  }
+  EXPECT_EQ(op, LOCK_EX | LOCK_NB);
+  if (g_drv->locked_elsewhere) {
+    errno = EWOULDBLOCK;
+    return -1;
+  }
+  g_drv->locked = true;
+  return 0;
+}
+
 const TTySysCalls kFakeSys{FakeOpen, FakeClose, FakeIoctlInt, FakeIoctlNone,
-                           FakeTcGetAttr, FakeTcSetAttr};
+                           FakeTcGetAttr, FakeTcSetAttr, FakeFlock};
 
 constexpr uint16_t kBase = 0x2F8;
 
@@ -156,8 +173,9 @@ TEST_F(TtyPortTest, OpenHoldsTheDeviceExclusivelyInRawModeWithoutFlowControl) {
   OpenPort();
   EXPECT_TRUE(port.Opened());
   EXPECT_EQ(drv.opened_path, "/dev/ttyS1");
-  EXPECT_EQ(drv.open_flags, O_RDWR | O_NOCTTY | O_NONBLOCK);
+  EXPECT_EQ(drv.open_flags, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   EXPECT_TRUE(drv.exclusive);
+  EXPECT_TRUE(drv.locked);
   EXPECT_TRUE(port.LastError().empty());
   // RTS must follow the MCR alone, and closing must not drop the lines.
   EXPECT_FALSE(drv.tio.c_cflag & CRTSCTS);
@@ -171,6 +189,7 @@ TEST_F(TtyPortTest, OpenHoldsTheDeviceExclusivelyInRawModeWithoutFlowControl) {
   port.Close();
   EXPECT_FALSE(port.Opened());
   EXPECT_FALSE(drv.exclusive);
+  EXPECT_FALSE(drv.locked);
   EXPECT_EQ(drv.closes, 1);
   port.Close();
   EXPECT_EQ(drv.closes, 1);
@@ -199,13 +218,24 @@ TEST_F(TtyPortTest, FailedOpenExplainsWhyAndLeavesNothingOpen) {
   }
   EXPECT_EQ(drv.opens, 0);
 
-  // A tty without modem lines (a pseudo-terminal, say) is refused, and the
-  // descriptor is not leaked.
+  // Held by another program's lock: busy, and that program's TIOCEXCL and
+  // lines are left alone.
   drv.open_errno = 0;
+  drv.locked_elsewhere = true;
+  EXPECT_FALSE(port.Open(kBase));
+  EXPECT_NE(port.LastError().find("занято"), std::string::npos) << port.LastError();
+  EXPECT_FALSE(drv.exclusive);
+  EXPECT_EQ(drv.opens, drv.closes);
+  drv.locked_elsewhere = false;
+
+  // A tty without modem lines (a pseudo-terminal, say) is refused, and the
+  // descriptor and lock are not kept.
   drv.tiocmget_errno = ENOTTY;
   EXPECT_FALSE(port.Open(kBase));
   EXPECT_FALSE(port.LastError().empty());
   EXPECT_EQ(drv.opens, drv.closes);
+  EXPECT_FALSE(drv.locked);
+  EXPECT_FALSE(drv.exclusive);
 
   drv.tiocmget_errno = 0;
   OpenPort();
@@ -493,13 +523,7 @@ TEST_F(SerialDevicesTest, WithoutAProbeAnUnknownTtySIsNoUart) {
   EXPECT_TRUE(Names().empty());
 }
 
-TEST(SerialAccess, ComPortsMapToTheFirstFourUarts) {
-  EXPECT_EQ(ComDevicePath(0), "/dev/ttyS0");
-  EXPECT_EQ(ComDevicePath(3), "/dev/ttyS3");
-  EXPECT_EQ(ComDevicePath(1, "/tmp/dev"), "/tmp/dev/ttyS1");
-  EXPECT_EQ(ComDevicePath(-1), "");
-  EXPECT_EQ(ComDevicePath(4), "");
-
+TEST(SerialAccess, AdaptersReportTheirCoarserResolution) {
   EXPECT_EQ(AccessForDevice("/dev/ttyS1"), TPortAccess::DriverUart);
   EXPECT_EQ(AccessForDevice("/dev/ttyUSB0"), TPortAccess::DriverUsb);
   EXPECT_EQ(AccessForDevice("/dev/ttyACM2"), TPortAccess::DriverUsb);

@@ -294,7 +294,7 @@ TEST_F(IniFileTest, FailsWhereNoFileCanBe) {
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST_F(IniFileTest, SpecialFilesAreNeitherReadNorWritten) {
+TEST_F(IniFileTest, DevicesAndPipesAreNeitherReadNorWritten) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   TIniFile fifo(path);
   EXPECT_EQ(fifo.ReadString("main", "k", "def"), "def");

@@ -132,6 +132,8 @@ std::string OpenErrorText(const std::string& device, int err) {
     case EPERM:
       return "Нет прав на доступ к " + device +
              ": добавьте пользователя в группу dialout и войдите в систему заново";
+    case ENOTTY:
+      return "Устройство " + device + " не является последовательным портом";
     case EBUSY:
     case EWOULDBLOCK:
       return "Устройство " + device + " занято другой программой";

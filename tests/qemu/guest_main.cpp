@@ -17,6 +17,7 @@
 #include "platform/com_device.h"
 #include "platform/direct_port.h"
 #include "platform/high_res_timer.h"
+#include "platform/serial_devices.h"
 #include "platform/small_port.h"
 #include "platform/tty_port.h"
 
@@ -281,6 +282,18 @@ void CompareCaptures() {
   }
 }
 
+// The guest has two emulated UARTs; ttyS2 and ttyS3 are the driver's
+// placeholders with nothing behind them.
+void Enumerate() {
+  std::string names;
+  for (const auto& d : FindSerialDevices({}, true)) names += (names.empty() ? "" : " ") + d.Name;
+  std::printf("KESTROVA-DEVICES %s\n", names.c_str());
+  Check(names == "ttyS0 ttyS1", "the UARTs found are the two emulated ones");
+  Check(FindSerialDevices().empty(), "none beyond COM1..COM4");
+  Check(TSerialScanRoots::ProbeUartType("/dev/ttyS1"), "TIOCGSERIAL finds the UART of ttyS1");
+  Check(!TSerialScanRoots::ProbeUartType("/dev/ttyS2"), "TIOCGSERIAL finds no UART behind ttyS2");
+}
+
 }  // namespace
 
 int main() {
@@ -289,6 +302,7 @@ int main() {
     std::fprintf(stderr, "kestrova-qemu-guest: not inside the test guest, doing nothing\n");
     return 2;
   }
+  Enumerate();
   Probe();
   if (g_failures == 0) CompareCaptures();
   std::printf("KESTROVA-RESULT %s (%d failed checks)\n", g_failures ? "FAIL" : "PASS", g_failures);

@@ -1,0 +1,87 @@
+#pragma once
+// Trace files: the signal trace as a Value Change Dump or as CSV, written so
+// that other tools read them and read back into the same records.
+//
+// VCD: $timescale 1 ps. Each record is one timestamp, its time rounded to the
+// nearest picosecond (halves to even); should two records round onto the same
+// stamp, the later one moves to the next picosecond, so that stamps rise
+// strictly and no record is lost. Wires CTS, DSR, RI and DCD carry the line
+// levels; the whole status byte is the eight one-bit wires "MSR [0]" to
+// "MSR [7]". The byte is bit-blasted rather than one 8-bit vector because
+// the released sigrok (libsigrok 0.5, so sigrok-cli and PulseView) stops
+// reading a file at its first multi-bit vector value. The last stamp is the
+// closing record, where every line drops to 0.
+//
+// Reading VCD: a file with the whole byte (the eight MSR bits, or an 8-bit
+// vector named MSR) gives one record per timestamp; a file that has only
+// wires named CTS, DSR, RI and DCD (any scope, identifiers and timescale;
+// x and z read as 0) gives a record at every timestamp where a line changed,
+// starting from (0, 0), and the closing record at the last timestamp.
+//
+// CSV: header "time_us,state,CTS,DSR,RI,DCD", then one row per record: the
+// time in µs in the shortest form that reads back to the same double, '.' as
+// the point whatever the locale; the state byte in decimal; the four levels
+// as 0 or 1. Reading also takes ';' as the separator, with ',' as the point.
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "acquisition/trace.h"
+
+namespace kestrova {
+
+enum class TTraceFormat { Auto, Vcd, Csv };
+
+// A trace file that cannot be read or written. what() is for the user
+// (Russian, no closing full stop) and names the line at fault where there is
+// one; Reason() is the same without the line.
+class ETraceFileError : public std::runtime_error {
+ public:
+  ETraceFileError(const std::string& reason, size_t line);
+  ETraceFileError(const std::string& message, const std::string& reason, size_t line)
+      : std::runtime_error(message), reason_(reason), line_(line) {}
+  const std::string& Reason() const { return reason_; }
+  size_t Line() const { return line_; }  // 0 when no line is at fault
+
+ private:
+  std::string reason_;
+  size_t line_;
+};
+
+// Limits a file must keep to; they stop junk from eating memory or time.
+constexpr size_t kTraceFileMaxRecords = size_t{1} << 25;
+constexpr double kTraceFileMaxTimeUs = 1e12;    // about 11.6 days
+constexpr size_t kTraceFileMaxLine = 1 << 16;   // characters in a CSV line or a VCD word
+
+// Both writers refuse (ETraceFileError) a trace that could not be read back:
+// no records, a time that is negative, not finite, beyond the limit or
+// smaller than the one before, a state that is not a whole number 0..255.
+void WriteVcd(const TTrace& trace, std::ostream& os);
+void WriteCsv(const TTrace& trace, std::ostream& os);
+
+// The format a file name's extension asks for (.vcd, .csv, any case); Auto
+// when it is neither.
+TTraceFormat TraceFormatFromName(const std::string& path);
+
+// Writes through a temporary file beside the target, renamed over it only
+// when complete, so a failure leaves no partial file (and an existing file
+// untouched). Auto takes the format from the extension; throws
+// ETraceFileError.
+void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat format = TTraceFormat::Auto);
+
+// Reads a trace of at least one record. Auto recognises the format by the
+// content, with `hint` deciding for content that is neither. Throws
+// ETraceFileError, also for more than max_records records.
+TTrace ReadTrace(std::istream& is, TTraceFormat format = TTraceFormat::Auto,
+                 TTraceFormat hint = TTraceFormat::Auto, size_t max_records = kTraceFileMaxRecords);
+// The message then names the file as well.
+TTrace ReadTraceFile(const std::string& path);
+
+// The VCD stamp of a time in µs (before the strictly-rising adjustment), and
+// the time of a stamp; both round once.
+int64_t TraceTimeToPs(double time_us);
+double TracePsToTime(uint64_t ps);
+
+}  // namespace kestrova

@@ -1,0 +1,436 @@
+#include "acquisition/trace_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/numeric.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+TTrace MakeTrace(std::initializer_list<TTraceRecord> records) {
+  TTrace t;
+  for (const auto& r : records) t.Append(r);
+  return t;
+}
+
+// A trace as a capture leaves it: record 0, changes with their echo records
+// one pass later, and the closing record.
+TTrace CaptureLike() {
+  return MakeTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
+                    {1000.000001, 0x08}, {1000.75, 0x00}, {50000.123, 0}});
+}
+
+std::string ToVcd(const TTrace& t) {
+  std::ostringstream os;
+  WriteVcd(t, os);
+  return os.str();
+}
+
+std::string ToCsv(const TTrace& t) {
+  std::ostringstream os;
+  WriteCsv(t, os);
+  return os.str();
+}
+
+TTrace FromText(const std::string& text, TTraceFormat format = TTraceFormat::Auto) {
+  std::istringstream is(text);
+  return ReadTrace(is, format);
+}
+
+// Random traces over the whole range of times a file may hold, with some
+// records sharing a time.
+TTrace RandomTrace(std::mt19937_64& rng, size_t n) {
+  std::uniform_real_distribution<double> exp10(-3, 11.9);
+  std::uniform_int_distribution<int> state(0, 255);
+  std::vector<double> times;
+  for (size_t i = 0; i < n; ++i) times.push_back(std::pow(10.0, exp10(rng)));
+  std::sort(times.begin(), times.end());
+  if (n > 3) times[2] = times[1];
+  TTrace t;
+  for (size_t i = 0; i < n; ++i) t.Append({i == 0 ? 0.0 : times[i], i == 0 ? 0.0 : double(state(rng))});
+  return t;
+}
+
+TEST(TraceFileCsv, RoundTripIsBitExactForRandomTimes) {
+  std::mt19937_64 rng(20240611);
+  SetDecimalSeparator(',');  // the program's own separator must not leak into files
+  for (int round = 0; round < 20; ++round) {
+    const TTrace t = RandomTrace(rng, 500);
+    const std::string text = ToCsv(t);
+    EXPECT_EQ(text.find(';'), std::string::npos);
+    const TTrace back = FromText(text);
+    ASSERT_EQ(back.size(), t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&back[i].Time, &t[i].Time, sizeof(double)), 0) << i;
+      ASSERT_EQ(back[i].State, t[i].State) << i;
+    }
+  }
+  SetDecimalSeparator('.');
+}
+
+TEST(TraceFileCsv, WritesHeaderLevelsAndClosingRecord) {
+  const std::string text = ToCsv(MakeTrace({{0, 0}, {12.5, 0x11}, {13.5, 0xF0}, {20, 0}}));
+  EXPECT_EQ(text,
+            "time_us,state,CTS,DSR,RI,DCD\n"
+            "0,0,0,0,0,0\n"
+            "12.5,17,1,0,0,0\n"
+            "13.5,240,1,1,1,1\n"
+            "20,0,0,0,0,0\n");
+}
+
+TEST(TraceFileCsv, ReadsSemicolonsWithDecimalCommaAndCrLf) {
+  const TTrace t = FromText("\xEF\xBB\xBFtime_us;state;CTS;DSR;RI;DCD\r\n0;0;0;0;0;0\r\n1,25;16;1;0;0;0\r\n3;0;0;0;0;0\r\n");
+  EXPECT_EQ(t, MakeTrace({{0, 0}, {1.25, 16}, {3, 0}}));
+}
+
+TEST(TraceFileVcd, RoundTripKeepsEveryRecordToThePicosecond) {
+  std::mt19937_64 rng(77);
+  for (int round = 0; round < 20; ++round) {
+    const TTrace t = RandomTrace(rng, 300);
+    const TTrace back = FromText(ToVcd(t));
+    ASSERT_EQ(back.size(), t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+      ASSERT_EQ(back[i].State, t[i].State) << i;
+      if (i > 0 && t[i].Time - t[i - 1].Time < 1e-6) {
+        // Moved on to the next picosecond so that no two records share one.
+        ASSERT_GT(back[i].Time, back[i - 1].Time) << i;
+      } else {
+        ASSERT_NEAR(back[i].Time, t[i].Time, 0.5e-6 + t[i].Time * 1e-15) << i;
+      }
+    }
+  }
+}
+
+TEST(TraceFileVcd, CaptureTraceReadsBackExactlyAtPicosecondTimes) {
+  const TTrace t = CaptureLike();
+  const TTrace back = FromText(ToVcd(t));
+  ASSERT_EQ(back.size(), t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    EXPECT_EQ(back[i].State, t[i].State);
+    EXPECT_EQ(back[i].Time, TracePsToTime(TraceTimeToPs(t[i].Time))) << i;
+  }
+}
+
+TEST(TraceFileVcd, LayoutNamesTheLinesAndTheWholeByte) {
+  const std::string v = ToVcd(MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
+  EXPECT_NE(v.find("$timescale 1 ps $end"), std::string::npos);
+  for (const char* var : {"$var wire 1 C CTS $end", "$var wire 1 D DSR $end", "$var wire 1 R RI $end",
+                          "$var wire 1 K DCD $end", "$var wire 1 M0 MSR [0] $end", "$var wire 1 M7 MSR [7] $end"})
+    EXPECT_NE(v.find(var), std::string::npos) << var;
+  // The CTS rise with its change bit, the echo, and the closing stamp.
+  EXPECT_NE(v.find("#1500000\n1C\n1M0\n1M4\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("#2500000\n0M0\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("#4000000\n0C\n0M4\n"), std::string::npos) << v;
+  EXPECT_EQ(v.find("\nb"), std::string::npos) << "no vector values: released sigrok stops at them";
+}
+
+TEST(TraceFileVcd, ClosingRecordEqualToItsPredecessorIsKept) {
+  // Nothing changed during the capture: two records, both state 0.
+  const TTrace t = MakeTrace({{0, 0}, {10000.25, 0}});
+  EXPECT_EQ(FromText(ToVcd(t)), t);
+  EXPECT_EQ(FromText(ToCsv(t)), t);
+}
+
+TEST(TraceFileVcd, RecordsCloserThanAPicosecondStayApart) {
+  const TTrace t = MakeTrace({{0, 0}, {5, 0x11}, {5, 0x10}, {5.0000001, 0x30}, {6, 0}});
+  const TTrace back = FromText(ToVcd(t));
+  ASSERT_EQ(back.size(), 5u);
+  EXPECT_EQ(back[1].Time, 5);
+  EXPECT_EQ(back[2].Time, 5.000001);
+  EXPECT_EQ(back[3].Time, 5.000002);
+  EXPECT_EQ(back[3].State, 0x30);
+}
+
+TEST(TraceFileVcd, ReadsOtherToolsWiresByName) {
+  // Nested scopes, other identifier codes, a 10 ns timescale, extra signals,
+  // x and z, several changes on one stamp and stamps without change.
+  const char* text =
+      "$date today $end\n"
+      "$version some simulator $end\n"
+      "$timescale 10 ns $end\n"
+      "$scope module top $end\n"
+      "$var wire 1 ! clk $end\n"
+      "$scope module uart $end\n"
+      "$var wire 1 \" CTS $end\n"
+      "$var reg 1 # dcd $end\n"
+      "$var wire 4 % data [3:0] $end\n"
+      "$var wire 1 & RI $end\n"
+      "$upscope $end\n$upscope $end\n"
+      "$enddefinitions $end\n"
+      "#0\n$dumpvars\nx\"\nz#\n0&\nb0000 %\n0!\n$end\n"
+      "#100\n1\"\n1!\n"     // 1 µs: CTS
+      "#150\nb1010 %\n"     // no line changes
+      "#200\n1#\n0!\nr1.5 !\n"  // 2 µs: DCD
+      "#300\n0\"\n0#\n"     // 3 µs: both off
+      "#300\n1&\n"          // same stamp again
+      "#1000\n";
+  const TTrace t = FromText(text);
+  EXPECT_EQ(t, MakeTrace({{0, 0}, {1, 0x10}, {2, 0x90}, {3, 0x40}, {10, 0}}));
+}
+
+TEST(TraceFileVcd, OtherToolsFileStartingLateOrEndingOnAChange) {
+  const char* text =
+      "$timescale 1us $end\n$var wire 1 a DSR $end\n$enddefinitions $end\n"
+      "#5\n1a\n#7\n0a\n#9\n1a\n";
+  // From 0 the lines count as inactive; the change on the last stamp ends it.
+  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {5, 0x20}, {7, 0}, {9, 0}}));
+}
+
+TEST(TraceFileVcd, ReadsAnEightBitVectorNamedMsr) {
+  const char* text =
+      "$timescale 1 ns $end\n$var wire 8 m MSR [7:0] $end\n$enddefinitions $end\n"
+      "#0\nb0 m\n#1500\nb10001 m\n#2500\nb0001000x m\n#4000\nb0 m\n";
+  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
+}
+
+TEST(TraceFileFormat, DetectedByContentAndExtension) {
+  const TTrace t = CaptureLike();
+  EXPECT_EQ(FromText("\n\n" + ToCsv(t)), t);
+  EXPECT_EQ(FromText("  \n" + ToVcd(t)).size(), t.size());
+  EXPECT_EQ(TraceFormatFromName("/a.b/x.VCD"), TTraceFormat::Vcd);
+  EXPECT_EQ(TraceFormatFromName("x.csv"), TTraceFormat::Csv);
+  EXPECT_EQ(TraceFormatFromName("/a.vcd/x"), TTraceFormat::Auto);
+}
+
+struct TBadFile {
+  const char* name;
+  std::string text;
+  size_t line;
+  const char* says;  // part of the reason
+};
+
+std::string Junk() {
+  std::string s;
+  std::mt19937 rng(5);
+  for (int i = 0; i < 3000; ++i) s += static_cast<char>(rng() & 0xFF);
+  s[0] = '\x7F';
+  return s;
+}
+
+const std::string kVcdHead = "$timescale 1 us $end\n$var wire 1 c CTS $end\n$enddefinitions $end\n";
+const std::string kCsvHead = "time_us,state,CTS,DSR,RI,DCD\n";
+
+class TraceFileBad : public ::testing::TestWithParam<TBadFile> {};
+
+TEST_P(TraceFileBad, GivesAnErrorNamingTheLine) {
+  const TBadFile& c = GetParam();
+  try {
+    FromText(c.text);
+    FAIL() << "read without error";
+  } catch (const ETraceFileError& e) {
+    EXPECT_EQ(e.Line(), c.line) << e.what();
+    EXPECT_NE(e.Reason().find(c.says), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Строка " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TraceFileBad,
+    ::testing::Values(
+        TBadFile{"empty", "", 1, "пуст"},
+        TBadFile{"blank", "\n\n  \n", 4, "пуст"},
+        TBadFile{"junk", Junk(), 1, "не файл трассы"},
+        TBadFile{"csv_header", "time,state\n0,0\n", 1, "заголовок"},
+        TBadFile{"csv_no_rows", kCsvHead, 2, "нет записей"},
+        TBadFile{"csv_truncated_row", kCsvHead + "0,0,0,0,0,0\n12.5,17,1", 3, "6 полей"},
+        TBadFile{"csv_backwards", kCsvHead + "0,0,0,0,0,0\n5,16,1,0,0,0\n4,0,0,0,0,0\n", 4, "назад"},
+        TBadFile{"csv_huge_time", kCsvHead + "0,0,0,0,0,0\n1e300,0,0,0,0,0\n", 3, "слишком велико"},
+        TBadFile{"csv_overflow_time", kCsvHead + "1e999,0,0,0,0,0\n", 2, "слишком велико"},
+        TBadFile{"csv_nan", kCsvHead + "nan,0,0,0,0,0\n", 2, "не число"},
+        TBadFile{"csv_negative", kCsvHead + "-1,0,0,0,0,0\n", 2, "отрицательно"},
+        TBadFile{"csv_state", kCsvHead + "0,256,0,0,0,0\n", 2, "0..255"},
+        TBadFile{"csv_levels", kCsvHead + "0,16,0,0,0,0\n", 2, "не совпадает"},
+        TBadFile{"csv_long_line", kCsvHead + std::string(100000, '1'), 2, "длинная"},
+        TBadFile{"csv_nul", kCsvHead + "0,0,0,0,0,0\n1" + std::string(1, '\0') + ",0,0,0,0,0\n", 3, "не число"},
+        TBadFile{"vcd_no_definitions", "$timescale 1 us $end\n$var wire 1 c CTS $end\n", 3, "$enddefinitions"},
+        TBadFile{"vcd_truncated_var", "$timescale 1 us $end\n$var wire 1 c", 2, "нет $end"},
+        TBadFile{"vcd_timescale", "$timescale 3 parsecs $end\n", 1, "единица"},
+        TBadFile{"vcd_no_lines", "$var wire 1 c clk $end\n$enddefinitions $end\n#0\n", 2, "нет сигналов"},
+        TBadFile{"vcd_backwards", kVcdHead + "#0\n0c\n#10\n1c\n#9\n0c\n", 8, "назад"},
+        TBadFile{"vcd_huge_stamp", kVcdHead + "#0\n#99999999999999999999999\n", 5, "слишком велико"},
+        TBadFile{"vcd_beyond_limit", kVcdHead + "#0\n#2000000000000\n", 5, "слишком велико"},
+        TBadFile{"vcd_bad_stamp", kVcdHead + "#1x\n", 4, "не целое"},
+        TBadFile{"vcd_bad_value", kVcdHead + "#0\n7c\n", 5, "непонятная запись"},
+        TBadFile{"vcd_bad_vector", kVcdHead + "#0\nb102 c\n", 5, "вектора"},
+        TBadFile{"vcd_vector_cut", kVcdHead + "#0\nb1", 5, "обрывается"},
+        TBadFile{"vcd_no_stamps", kVcdHead, 4, "отметки времени"},
+        TBadFile{"vcd_junk_in_header", "$date x $end\nhello\n", 2, "ключевое слово"},
+        TBadFile{"vcd_comment_open", kVcdHead + "#0\n$comment never closed\n", 5, "нет $end"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TraceFileBadFiles, TooManyRecordsStopsWithAnError) {
+  // A generated stream, so the test needs no huge file.
+  struct TManyRows : std::streambuf {
+    std::string row = "1,0,0,0,0,0\n";
+    std::string buf;
+    bool head = true;
+    int_type underflow() override {
+      buf = head ? "time_us,state,CTS,DSR,RI,DCD\n" : std::string();
+      if (!head)
+        for (int i = 0; i < 4096; ++i) buf += row;
+      head = false;
+      setg(buf.data(), buf.data(), buf.data() + buf.size());
+      return traits_type::to_int_type(buf[0]);
+    }
+  } rows;
+  std::istream is(&rows);
+  try {
+    ReadTrace(is, TTraceFormat::Auto, TTraceFormat::Auto, 10000);
+    FAIL();
+  } catch (const ETraceFileError& e) {
+    EXPECT_EQ(e.Line(), 10002u) << e.what();
+  }
+}
+
+// Mutated good files must give a sound trace or a line-numbered error;
+// anything else (a crash, another exception, a hang) fails.
+TEST(TraceFileBadFiles, FuzzedFilesNeverCrash) {
+  std::mt19937 rng(12345);
+  const std::string seeds[] = {ToVcd(CaptureLike()), ToCsv(CaptureLike()),
+                               "$timescale 1 ns $end\n$scope module a $end\n$var wire 1 ! CTS $end\n"
+                               "$var wire 8 m MSR $end\n$upscope $end\n$enddefinitions $end\n"
+                               "#0\n$dumpvars\n0!\nb0 m\n$end\n#10\n1!\nb10001 m\n#20\n"};
+  int errors = 0, reads = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string s = seeds[i % 3];
+    const int edits = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < edits && !s.empty(); ++k) {
+      const size_t at = rng() % s.size();
+      switch (rng() % 5) {
+        case 0: s[at] = static_cast<char>(rng()); break;
+        case 1: s.erase(at, 1 + rng() % 20); break;
+        case 2: s.insert(at, 1, "0123456789#$bxz,;\n. -e"[rng() % 22]); break;
+        case 3: s.resize(at); break;
+        case 4: s.insert(at, s.substr(rng() % s.size(), rng() % 40)); break;
+      }
+    }
+    try {
+      const TTrace t = FromText(s);
+      ++reads;
+      ASSERT_GE(t.size(), 1u);
+      for (size_t r = 0; r < t.size(); ++r) {
+        ASSERT_TRUE(std::isfinite(t[r].Time) && t[r].Time >= 0 && t[r].Time <= kTraceFileMaxTimeUs);
+        ASSERT_TRUE(t[r].State >= 0 && t[r].State <= 255 && t[r].State == std::floor(t[r].State));
+        if (r) {
+          ASSERT_GE(t[r].Time, t[r - 1].Time);
+        }
+      }
+    } catch (const ETraceFileError& e) {
+      ++errors;
+      ASSERT_GT(e.Line(), 0u) << e.what();
+    }
+  }
+  EXPECT_GT(errors, 0);
+  EXPECT_GT(reads, 0);
+}
+
+TEST(TraceFileWriters, RefuseTracesThatWouldNotReadBack) {
+  const TTrace bad[] = {MakeTrace({}), MakeTrace({{0, 0}, {-1, 0}}), MakeTrace({{0, 0}, {5, 0}, {4, 0}}),
+                        MakeTrace({{0, 0.5}}), MakeTrace({{0, 256}}), MakeTrace({{NAN, 0}}),
+                        MakeTrace({{2e12, 0}})};
+  for (const TTrace& t : bad) {
+    std::ostringstream os;
+    EXPECT_THROW(WriteVcd(t, os), ETraceFileError);
+    EXPECT_THROW(WriteCsv(t, os), ETraceFileError);
+  }
+}
+
+class TraceFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kestrova-trace-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  size_t Files() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream is(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(is), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(TraceFileOnDisk, WritesBothFormatsByExtensionAndReadsThemBack) {
+  const TTrace t = CaptureLike();
+  WriteTraceFile(t, (dir_ / "a.csv").string());
+  WriteTraceFile(t, (dir_ / "a.VCD").string());
+  EXPECT_EQ(ReadTraceFile((dir_ / "a.csv").string()), t);
+  EXPECT_EQ(ReadTraceFile((dir_ / "a.VCD").string()).size(), t.size());
+  EXPECT_EQ(Slurp(dir_ / "a.csv"), ToCsv(t));
+  EXPECT_EQ(Files(), 2u);
+  EXPECT_THROW(WriteTraceFile(t, (dir_ / "a.txt").string()), ETraceFileError);
+  EXPECT_EQ(Files(), 2u);
+}
+
+TEST_F(TraceFileOnDisk, FailedWriteLeavesTheOldFileAndNoLeftovers) {
+  const fs::path p = dir_ / "keep.csv";
+  WriteTraceFile(MakeTrace({{0, 0}, {1, 0}}), p.string());
+  const std::string before = Slurp(p);
+  EXPECT_THROW(WriteTraceFile(MakeTrace({{0, 0}, {-5, 0}}), p.string()), ETraceFileError);
+  EXPECT_EQ(Slurp(p), before);
+  EXPECT_EQ(Files(), 1u);
+  EXPECT_THROW(WriteTraceFile(CaptureLike(), (dir_ / "no" / "such.vcd").string()), ETraceFileError);
+  EXPECT_EQ(Files(), 1u);
+  // A full disk: /dev/full takes the open and refuses the bytes.
+  if (fs::exists("/dev/full")) {
+    std::ofstream os("/dev/full");
+    WriteCsv(CaptureLike(), os);
+    os.flush();
+    EXPECT_FALSE(os.good());
+  }
+}
+
+TEST_F(TraceFileOnDisk, ReadErrorsNameTheFile) {
+  const fs::path p = dir_ / "bad.csv";
+  std::ofstream(p) << "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n1,999,0,0,0,0\n";
+  try {
+    ReadTraceFile(p.string());
+    FAIL();
+  } catch (const ETraceFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Ошибка в файле «" + p.string() + "», строка 3: " + e.Reason());
+    EXPECT_EQ(e.Line(), 3u);
+  }
+  EXPECT_THROW(ReadTraceFile((dir_ / "missing.vcd").string()), ETraceFileError);
+  EXPECT_THROW(ReadTraceFile(dir_.string()), ETraceFileError);
+}
+
+// sigrok-cli, as Debian ships it, reads our VCD: its own VCD export of what
+// it read gives the same line changes back.
+TEST_F(TraceFileOnDisk, SigrokReadsOurVcd) {
+  if (std::system("command -v sigrok-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "sigrok-cli is not installed; skipped";
+  const TTrace t = MakeTrace({{0, 0}, {3, 0x11}, {4, 0x10}, {9, 0x30}, {10, 0x32}, {11, 0x30}, {12, 0xB8},
+                              {13, 0xB0}, {20, 0}});
+  const fs::path in = dir_ / "ours.vcd", out = dir_ / "sigrok.vcd";
+  WriteTraceFile(t, in.string());
+  const std::string cmd = "sigrok-cli -I vcd:downsample=1000000 -i '" + in.string() + "' -O vcd > '" +
+                          out.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string text = Slurp(out);
+  text.erase(0, text.find('$'));  // it prints a samplerate line first
+  const TTrace back = FromText(text);
+  ASSERT_EQ(back.size(), t.size()) << text;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    EXPECT_EQ(back[i].Time, t[i].Time) << i;
+    EXPECT_EQ(back[i].State, t[i].State) << i;
+  }
+  EXPECT_EQ(back.back().Time, t.back().Time);
+}
+
+}  // namespace
+}  // namespace kestrova

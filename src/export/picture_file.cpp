@@ -49,7 +49,8 @@ struct TTempFile {
 TTempFile CreateTempBeside(const std::string& target, const std::string& shownPath) {
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  // Shortened so that a long but valid target name still leaves room for the tag.
+  const std::string base = (slash == std::string::npos ? target : target.substr(slash + 1)).substr(0, 64);
   static std::atomic<uint64_t> counter{0};
   const uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                         (static_cast<uint64_t>(getpid()) << 32);

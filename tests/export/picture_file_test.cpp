@@ -184,6 +184,12 @@ TEST_F(PictureSave, EmptyDiagramCreatesNoFile) {
   EXPECT_TRUE(Entries().empty());
 }
 
+TEST_F(PictureSave, LongestFileNameStillSaves) {
+  const std::string name = std::string(251, 'd') + ".gif";  // NAME_MAX
+  SavePicture(Diagram, (Dir / name).string(), 4);
+  EXPECT_EQ(Entries(), std::vector<std::string>{name});
+}
+
 TEST_F(PictureSave, RelativeNameLandsInTheWorkingFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(Dir);

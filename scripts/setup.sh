@@ -2,7 +2,7 @@
 # Installs what the build needs from Debian's packages, only what is missing.
 set -euo pipefail
 KESTROVA_PACKAGES=(build-essential cmake qt6-base-dev libjpeg62-turbo-dev
-                   libgtest-dev libbenchmark-dev fonts-dejavu-core)
+                   libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra)
 missing=()
 for p in "${KESTROVA_PACKAGES[@]}" "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

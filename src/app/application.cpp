@@ -1,1 +1,38 @@
-// Kept so the library has a source before the window lands.
+#include "app/application.h"
+
+#include "app/about_form.h"
+#include "app/main_window.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/error_report.h"
+#include "platform/numeric.h"
+
+namespace kestrova {
+
+TMainWindow* MainWindow = nullptr;
+TAboutForm* AboutForm = nullptr;
+
+void InitApplication(QApplication& app) {
+  app.setApplicationName(QStringLiteral("Kestrova"));
+  app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  app.setApplicationVersion(QStringLiteral("1.2"));
+  InitDecimalSeparatorFromLocale();
+}
+
+int RunApplication(int argc, char** argv) {
+  QApplication app(argc, argv);
+  InitApplication(app);
+  TQtDialogs dialogs;
+  int result = 0;
+  {
+    TMainWindow window(dialogs);
+    dialogs.SetParent(&window);
+    TAboutForm about(&window);
+    AboutForm = &about;
+    window.show();
+    result = app.exec();
+    AboutForm = nullptr;
+  }
+  return result;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,477 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <cfloat>
+
+#include "app/application.h"
+#include "app/about_form.h"
+#include "app/widgets/error_report.h"
+#include "app/widgets/glyphs.h"
+
+namespace kestrova {
+
+const char* const TMainWindow::kSavePictureFilter =
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif";
+
+namespace {
+
+// Heights of the strips stacked in the client area.
+constexpr int kToolStripHeight = 25;
+constexpr int kDiagramHeight = 256;
+constexpr int kMarkerStripHeight = 76;
+constexpr int kStatusBarHeight = 19;
+constexpr int kSettingsTop = kToolStripHeight + kDiagramHeight + kMarkerStripHeight;
+
+// The designed faces, then the nearest ones of this system at the same pixel
+// height: the condensed face keeps the narrow design texts inside their
+// boxes.
+QFont WindowFont(int pixels = 11, bool bold = false) {
+  QFont f;
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  return f;
+}
+
+QFont PageFont() {
+  QFont f;
+  f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  f.setPixelSize(11);
+  return f;
+}
+
+template <class T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+template <class T>
+T* Place(T* w, int x, int y, int width, int height) {
+  w->setGeometry(x, y, width, height);
+  return w;
+}
+
+QString Hinted(QWidget* w, const char* hint) {
+  w->setToolTip(QString::fromUtf8(hint));
+  return w->toolTip();
+}
+
+TStaticText* MakeStaticText(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
+  return Place(Named(new TStaticText(QString::fromUtf8(text), parent), name), x, y, w, h);
+}
+
+TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h,
+                        const char* hint = nullptr) {
+  auto* box = Place(Named(new TCheckBox(QString::fromUtf8(text), parent), name), x, y, w, h);
+  if (hint) Hinted(box, hint);
+  return box;
+}
+
+TRzSpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int x, int y, Extended min, Extended max,
+                          Extended increment, Extended value, const char* hint) {
+  auto* spin = Place(Named(new TRzSpinEdit(parent), name), x, y, 65, 21);
+  spin->SetMin(min);
+  spin->SetMax(max);
+  spin->SetIncrement(increment);
+  spin->SetValue(value);
+  Hinted(spin, hint);
+  return spin;
+}
+
+TRzToolButton* MakeColorButton(QWidget* parent, const char* name, int y) {
+  auto* b = Place(Named(new TRzToolButton(parent), name), 192, y, 25, 17);
+  b->SetShowColor(true);
+  b->SetColor(clRed);
+  Hinted(b, "Выбрать цвет диаграммы");
+  return b;
+}
+
+// A float from an extended value as the FPU stores it: out of range becomes
+// infinity instead of undefined behaviour.
+float ToSingle(Extended v) {
+  if (v > FLT_MAX) return HUGE_VALF;
+  if (v < -FLT_MAX) return -HUGE_VALF;
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(IDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), previous_error_dialogs_(SetErrorReportDialogs(&dialogs)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(QStringLiteral("Kestrova ver. 1.2"));
+  setFont(WindowFont());
+  setAutoFillBackground(true);
+  // The window manager's frame stands in for the original one, so the
+  // minimum client size is the minimum outer size less that frame.
+  setMinimumSize(kMinOuterWidth - kFrameWidth, kMinOuterHeight - kFrameHeight);
+  resize(kDesignClientWidth, kDesignClientHeight);
+  CreateControls();
+  LayoutClient();
+  SetTabOrder();
+  WireEvents();
+  // The start-up runs with the global already naming this window.
+  if (!MainWindow) MainWindow = this;
+  Guarded([this] { FormCreate(this); });
+}
+
+TMainWindow::~TMainWindow() {
+  // Handlers must not run on a half-destroyed window.
+  for (TCheckBox* b : findChildren<TCheckBox*>()) b->OnClick = nullptr;
+  for (TRadioButton* b : findChildren<TRadioButton*>()) b->OnClick = nullptr;
+  for (TRzSpinEdit* s : findChildren<TRzSpinEdit*>()) s->OnChange = nullptr;
+  TrackBar1->OnChange = TrackBar2->OnChange = nullptr;
+  StartTimer->OnTimer = nullptr;
+  if (ErrorReportDialogs() == &dialogs_) SetErrorReportDialogs(previous_error_dialogs_);
+  if (MainWindow == this) MainWindow = nullptr;
+}
+
+void TMainWindow::CreateControls() {
+  // Tool strip.
+  RzPanel1 = Named(new TPanel(this), "RzPanel1");
+  SaveImgButton = Place(Named(new TRzToolButton(RzPanel1), "SaveImgButton"), 0, 0, 25, 25);
+  SaveImgButton->setIcon(QIcon(FloppyGlyph()));
+  SaveImgButton->setIconSize(QSize(16, 16));
+  Hinted(SaveImgButton, "Сохранить данные (Ctrl+S)");
+  RzToolButton1 = Place(Named(new TRzToolButton(RzPanel1), "RzToolButton1"), 25, 0, 25, 25);
+  RzToolButton1->setIcon(QIcon(QuestionGlyph()));
+  RzToolButton1->setIconSize(QSize(16, 16));
+  RzToolButton1->setText(QStringLiteral("About"));  // not shown: the button shows its glyph only
+  RzToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  Hinted(RzToolButton1, "О программе (F1)");
+
+  // Diagram area.
+  ScrollBox1 = Named(new TDiagramView(this), "ScrollBox1");
+  Image = ScrollBox1->Image();
+  Image->setObjectName(QStringLiteral("Image"));
+
+  // Markers and capture.
+  Panel1 = Named(new TPanel(this), "Panel1");
+  auto make_track = [this](const char* name, int x) {
+    auto* t = Place(Named(new TRzTrackBar(Panel1), name), x, 0, 225, 35);
+    t->SetMax(100);
+    t->SetPageSize(100);
+    t->SetTickStep(10000);
+    t->SetPosition(0);
+    return t;
+  };
+  TrackBar1 = make_track("TrackBar1", 8);
+  TrackBar2 = make_track("TrackBar2", 272);
+  StartButton = Place(Named(new TButton(QStringLiteral("Захват"), Panel1), "StartButton"), 8, 48, 75, 24);
+  Hinted(StartButton, "Начать запись данных");
+  StopButton = Place(Named(new TButton(QStringLiteral("Стоп"), Panel1), "StopButton"), 104, 48, 75, 25);
+  Hinted(StopButton, "Остановить запись данных");
+  StopButton->setEnabled(false);
+  StaticText10 = MakeStaticText(Panel1, "StaticText10", "Захват", 208, 48, 64, 24);
+  StaticText10->setFont(WindowFont(16, true));
+  StaticText10->SetColor(clBtnFace);
+  auto make_label = [this](const char* name, const char* text, int x, int y) {
+    auto* l = Named(new TLabel(QString::fromUtf8(text), Panel1), name);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+  };
+  Label1 = make_label("Label1", "A", 528, 11);
+  Label4 = make_label("Label4", "0 mcs", 552, 11);
+  Label2 = make_label("Label2", "B", 528, 27);
+  Label5 = make_label("Label5", "0 mcs", 552, 27);
+  Label3 = make_label("Label3", "B-A", 528, 43);
+  Label6 = make_label("Label6", "0 mcs", 552, 43);
+
+  // Settings.
+  RzGroupBox1 = Named(new TGroupBox(QStringLiteral("Настройки"), this), "RzGroupBox1");
+  PageControl = Named(new TRzPageControl(RzGroupBox1), "PageControl");
+  PageControl->setFont(PageFont());
+  PageControl->SetTabHeight(19);
+  TabSheet3 = Named(new QWidget, "TabSheet3");
+  TabSheet4 = Named(new QWidget, "TabSheet4");
+  PageControl->addTab(TabSheet3, QStringLiteral("Порт"));
+  PageControl->addTab(TabSheet4, QStringLiteral("Осциллограммы"));
+  PageControl->setCurrentWidget(TabSheet3);
+
+  // Page "Порт".
+  QWidget* port = TabSheet3;
+  StaticText1 = MakeStaticText(port, "StaticText1", "Порт", 94, 12, 31, 17);
+  PortComboBox = Place(Named(new TRzComboBox(port), "PortComboBox"), 128, 8, 65, 21);
+  PortComboBox->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4")});
+  PortComboBox->SetItemIndex(-1);
+  Hinted(PortComboBox, "Испорльзуемый порт");
+  StaticText2 = MakeStaticText(port, "StaticText2", "Адрес", 85, 40, 40, 17);
+  AdrText = MakeStaticText(port, "AdrText", "", 128, 40, 44, 20);
+  AdrText->setFont(WindowFont(13, true));
+  AdrButton = Place(Named(new TButton(QStringLiteral("..."), port), "AdrButton"), 176, 40, 25, 17);
+  Hinted(AdrButton, "Выбрать нестандартный адрес порта");
+  StaticText5 = MakeStaticText(port, "StaticText5", "Время захвата (ms)", 4, 68, 121, 17);
+  CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, 1, 1000000, 10, 50, "Время записи сигнала");
+  CaptureTime->setFrame(true);
+  GroupBox2 = Place(Named(new TGroupBox(QStringLiteral("Удерживать сигналы"), port), "GroupBox2"), 216, 8, 137, 65);
+  HoldRTS = MakeCheckBox(GroupBox2, "HoldRTS", "RTS", 8, 16, 97, 17, "Удерживать сигнал RTS");
+  HoldDTR = MakeCheckBox(GroupBox2, "HoldDTR", "DTR", 8, 40, 97, 17, "Удерживать сигнал DTR");
+  CBUseTSC = MakeCheckBox(port, "CBUseTSC", "Использовать TSC", 224, 96, 137, 17, "Использовать аппаратный таймер");
+  GroupBox5 =
+      Place(Named(new TGroupBox(QStringLiteral("Запуск по изменению сигнала"), port), "GroupBox5"), 368, 8, 193, 113);
+  CTS_Start = MakeCheckBox(GroupBox5, "CTS_Start", "CTS", 8, 16, 57, 17, "Запускать измерение при изменении сигнала CTS");
+  DSR_Start = MakeCheckBox(GroupBox5, "DSR_Start", "DSR", 8, 40, 57, 17, "Запускать измерение при изменении сигнала DSR");
+  RI_Start = MakeCheckBox(GroupBox5, "RI_Start", "RI", 8, 64, 57, 17, "Запускать измерение при изменении сигнала RI");
+  DCD_Start = MakeCheckBox(GroupBox5, "DCD_Start", "DCD", 8, 88, 57, 17, "Запускать измерение при изменении сигнала DCD");
+
+  // Page "Осциллограммы".
+  QWidget* diagram = TabSheet4;
+  StaticText6 = MakeStaticText(diagram, "StaticText6", "Масштаб", 8, 0, 54, 17);
+  PixPmsSpin = MakeSpinEdit(diagram, "PixPmsSpin", 8, 16, 1, 100, 1, 1, "Масштаб отображения сигнала");
+  StaticText13 = MakeStaticText(diagram, "StaticText13", "/", 80, 16, 8, 20);
+  StaticText13->setFont(WindowFont(13));
+  PixPmsDiv = MakeSpinEdit(diagram, "PixPmsDiv", 93, 16, 1, 100, 1, 1, "Масштаб отображения сигнала");
+  GroupBox3 = Place(Named(new TGroupBox(QStringLiteral("Сетка"), diagram), "GroupBox3"), 8, 40, 249, 81);
+  ShowGrid = MakeCheckBox(GroupBox3, "ShowGrid", "Отображать", 8, 16, 97, 17, "Отображение сетки на диаграмме");
+  VGridCap = MakeCheckBox(GroupBox3, "VGridCap", "С разметкой", 8, 36, 97, 17, "Показать разметку сетки по времени");
+  VGridEven = MakeCheckBox(GroupBox3, "VGridEven", "Через одну", 8, 56, 97, 17,
+                           "Показывать разметку по времени только для каждого второго деления");
+  VGridSp = MakeSpinEdit(GroupBox3, "VGridSp", 120, 10, 1, 1000000, 1, 10, "Расстояние между делениями сетки");
+  StaticText8 = MakeStaticText(GroupBox3, "StaticText8", "мкс/дел", 190, 14, 51, 17);
+  GridInMCS = Place(Named(new TRadioButton(QStringLiteral("В микросекундах"), GroupBox3), "GridInMCS"), 120, 36, 121, 17);
+  Hinted(GridInMCS, "Показывать значения в микросекундах");
+  GridInMS = Place(Named(new TRadioButton(QStringLiteral("В миллисекундах"), GroupBox3), "GridInMS"), 120, 56, 121, 17);
+  Hinted(GridInMS, "Показывать значения в миллисекундах");
+  GridInMCS->SetChecked(true);
+  GroupBox4 = Place(Named(new TGroupBox(QStringLiteral("Отображать сигналы"), diagram), "GroupBox4"), 264, 8, 225, 113);
+  struct Row {
+    const char *enabled, *name, *inv, *color;
+    TCheckBox** e;
+    TCheckBox** i;
+    TRzToolButton** c;
+  } rows[] = {
+      {"CTS_Enabled", "CTS", "CTS_Inv", "CTSColor", &CTS_Enabled, &CTS_Inv, &CTSColor},
+      {"DSR_Enabled", "DSR", "DSR_Inv", "DSRColor", &DSR_Enabled, &DSR_Inv, &DSRColor},
+      {"RI_Enabled", "RI", "RI_Inv", "RIColor", &RI_Enabled, &RI_Inv, &RIColor},
+      {"DCD_Enabled", "DCD", "DCD_Inv", "DCDColor", &DCD_Enabled, &DCD_Inv, &DCDColor},
+  };
+  int top = 16;
+  for (const Row& r : rows) {
+    *r.e = MakeCheckBox(GroupBox4, r.enabled, r.name, 8, top, 57, 17);
+    *r.i = MakeCheckBox(GroupBox4, r.inv, "Инвертировать", 80, top, 105, 17);
+    *r.c = MakeColorButton(GroupBox4, r.color, top);
+    top += 24;
+  }
+
+  // Status bar.
+  StatusBar1 = Named(new TStatusBar({150, 200, 200, 20}, this), "StatusBar1");
+  StatusBar1->SetPanelText(0, QStringLiteral("Используется TSC:"));
+  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера:"));
+  StatusBar1->SetPanelText(2, QStringLiteral("Время последнего захвата:"));
+  StatusBar1->SetPanelText(3, QStringLiteral("0"));
+
+  // Non-visual components.
+  StartTimer = Named(new TTimer(this), "StartTimer");
+  StartTimer->SetInterval(1000);
+  StartTimer->SetEnabled(false);
+  About = Named(new QAction(QStringLiteral("About"), this), "About");
+  About->setShortcut(QKeySequence(Qt::Key_F1));
+  About->setShortcutContext(Qt::WindowShortcut);
+  addAction(About);
+  SaveImage = Named(new QAction(QStringLiteral("SaveImage"), this), "SaveImage");
+  SaveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  SaveImage->setShortcutContext(Qt::WindowShortcut);
+  addAction(SaveImage);
+  SavePictureDialog1.Filter = QString::fromLatin1(kSavePictureFilter);
+  SavePictureDialog1.FilterIndex = 1;
+  SavePictureDialog1.OverwritePrompt = true;
+
+  // Show every hint.
+  for (QWidget* w : findChildren<QWidget*>()) w->setToolTipDuration(-1);
+}
+
+void TMainWindow::LayoutClient() {
+  const int w = width(), h = height();
+  RzPanel1->setGeometry(0, 0, w, kToolStripHeight);
+  ScrollBox1->setGeometry(0, kToolStripHeight, w, kDiagramHeight);
+  Panel1->setGeometry(0, kToolStripHeight + kDiagramHeight, w, kMarkerStripHeight);
+  const int settings_height = std::max(0, h - kSettingsTop - kStatusBarHeight);
+  RzGroupBox1->setGeometry(0, kSettingsTop, w, settings_height);
+  PageControl->setGeometry(RzGroupBox1->contentsRect());
+  StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
+}
+
+void TMainWindow::SetTabOrder() {
+  // Within each parent the designed order; parents in their stacking order.
+  const QList<QWidget*> chain = {StopButton, StartButton, TrackBar1, TrackBar2,
+                                 PageControl, PortComboBox, CaptureTime, AdrButton, HoldRTS, HoldDTR, CBUseTSC,
+                                 CTS_Start, DSR_Start, RI_Start, DCD_Start,
+                                 PixPmsSpin, PixPmsDiv, ShowGrid, VGridCap, VGridEven, VGridSp, GridInMCS, GridInMS,
+                                 CTS_Enabled, CTS_Inv, DSR_Enabled, DSR_Inv, RI_Enabled, RI_Inv, DCD_Enabled, DCD_Inv};
+  for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
+void TMainWindow::WireEvents() {
+  StartButton->OnClick = [this](QObject* s) { StartButtonClick(s); };
+  StopButton->OnClick = [this](QObject* s) { StopButtonClick(s); };
+  StartTimer->OnTimer = [this](QObject* s) { StartTimerTimer(s); };
+  TrackBar1->OnChange = [this](QObject* s) { TrackBarChange(s); };
+  TrackBar2->OnChange = [this](QObject* s) { TrackBarChange(s); };
+  SaveImgButton->OnClick = [this](QObject* s) { SaveImgButtonClick(s); };
+  RzToolButton1->OnClick = [this](QObject* s) { AboutExecute(s); };
+  connect(About, &QAction::triggered, this, [this] { Guarded([this] { AboutExecute(About); }); });
+  connect(SaveImage, &QAction::triggered, this, [this] { Guarded([this] { SaveImageExecute(SaveImage); }); });
+  CaptureTime->OnChange = [this](QObject* s) { CaptureTimeChange(s); };
+  PortComboBox->OnChange = [this](QObject* s) { PortComboBoxChange(s); };
+  AdrButton->OnClick = [this](QObject* s) { AdrButtonClick(s); };
+  CBUseTSC->OnClick = [this](QObject* s) { CBUseTSCClick(s); };
+  for (TRzToolButton* b : {CTSColor, DSRColor, RIColor, DCDColor}) b->OnClick = [this](QObject* s) { DCDColorClick(s); };
+  ScrollBox1->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int64_t x, int y) {
+    ImageMouseDown(s, b, sh, x, y);
+  };
+  ScrollBox1->OnMouseMove = [this](QObject* s, TShiftState sh, int64_t x, int y) { ImageMouseMove(s, sh, x, y); };
+  GridInMCS->OnClick = [this](QObject* s) { TimeSelectorClick(s); };
+  GridInMS->OnClick = [this](QObject* s) { TimeSelectorClick(s); };
+  const TNotifyEvent render = [this](QObject* s) { RenderOnChange(s); };
+  for (TRzSpinEdit* s : {PixPmsSpin, PixPmsDiv, VGridSp}) s->OnChange = render;
+  for (TCheckBox* b : {ShowGrid, VGridCap, VGridEven, CTS_Enabled, DSR_Enabled, RI_Enabled, DCD_Enabled, CTS_Inv, DSR_Inv,
+                       RI_Inv, DCD_Inv, CTS_Start, DSR_Start, RI_Start, DCD_Start})
+    b->OnClick = render;
+}
+
+// ---- events of the window itself
+
+void TMainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutClient();
+  Guarded([this] { FormResize(this); });
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  Guarded([this] { FormClose(this); });
+  event->accept();
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (centred_ || isMaximized() || isMinimized()) return;
+  centred_ = true;
+  // Centred on the desktop, frame included.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desk = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(desk.left() + (desk.width() - outer.width()) / 2, desk.top() + (desk.height() - outer.height()) / 2);
+  }
+}
+
+// ---- handlers
+
+void TMainWindow::StartButtonClick(QObject*) {
+  // TODO(lead): the capture run.
+}
+
+void TMainWindow::StopButtonClick(QObject*) { FStopRequested = true; }
+
+void TMainWindow::FormResize(QObject*) { DrawDiagram(); }
+
+void TMainWindow::StartTimerTimer(QObject*) {
+  StaticText10->SetColor(clRed);
+  StartTimer->SetEnabled(false);
+}
+
+void TMainWindow::RenderOnChange(QObject*) { DrawDiagram(); }
+
+QString TMainWindow::TimeText(int64_t us) const {
+  if (GridInMCS->Checked()) return QString::fromStdString(FloatToStr(static_cast<Extended>(us))) + QStringLiteral(" мкс");
+  return QString::fromStdString(FloatToStr(static_cast<Extended>(us) / 1000)) + QStringLiteral(" мс");
+}
+
+void TMainWindow::TrackBarChange(QObject*) {
+  const int64_t a = TrackBar1->Position(), b = TrackBar2->Position();
+  Label4->SetCaption(TimeText(a));
+  Label5->SetCaption(TimeText(b));
+  Label6->SetCaption(TimeText(b - a));
+  DrawDiagram();
+}
+
+void TMainWindow::FormCreate(QObject*) {
+  // TODO(lead): load the settings, calibrate the timer, fill status panels 0
+  // and 1, restore the window state.
+}
+
+void TMainWindow::AboutExecute(QObject*) {
+  if (AboutForm) dialogs_.ShowModal(*AboutForm);
+}
+
+void TMainWindow::SaveImgButtonClick(QObject*) {
+  // TODO(lead): redraw, ask for the name, write the picture.
+}
+
+void TMainWindow::FormClose(QObject*) {
+  // TODO(lead): save the settings.
+}
+
+void TMainWindow::CaptureTimeChange(QObject*) {
+  // A text being typed can lie outside the field's range; the unsigned
+  // field takes its nearest value rather than a wrapped one.
+  const Extended v = std::clamp<Extended>(CaptureTime->Value(), 0, static_cast<Extended>(UINT32_MAX));
+  FCaptureTime = static_cast<uint32_t>(RoundHalfEven(v));
+}
+
+void TMainWindow::PortComboBoxChange(QObject*) {
+  static constexpr uint16_t kAddresses[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+  const int i = PortComboBox->ItemIndex();
+  if (i >= 0 && i < 4) FPortAddress = kAddresses[i];
+  AdrText->SetCaption(QStringLiteral("%1").arg(FPortAddress, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+void TMainWindow::AdrButtonClick(QObject*) {
+  // TODO(lead): the custom address dialog.
+}
+
+void TMainWindow::CBUseTSCClick(QObject*) {
+  // TODO(lead): switch the counter and fill status panels 0 and 1.
+}
+
+void TMainWindow::DCDColorClick(QObject* Sender) {
+  TColor chosen = ColorDialogColor;
+  if (!dialogs_.ChooseColor(chosen)) return;
+  ColorDialogColor = chosen;
+  if (auto* button = qobject_cast<TRzToolButton*>(Sender)) button->SetColor(chosen);
+  DrawDiagram();
+}
+
+bool TMainWindow::MouseTime(int64_t X, int32_t& t) {
+  try {
+    const float s = ToSingle(CheckedDivide(PixPmsSpin->Value(), PixPmsDiv->Value()));
+    const int64_t r = RoundHalfEven(CheckedDivide(static_cast<Extended>(X), static_cast<Extended>(s)));
+    t = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
+    return true;
+  } catch (const EMathError&) {
+    return false;
+  }
+}
+
+void TMainWindow::ImageMouseDown(QObject*, TMouseButton Button, TShiftState, int64_t X, int) {
+  if (Button == TMouseButton::mbMiddle) return;
+  int32_t t;
+  if (!MouseTime(X, t)) return;
+  if (Button == TMouseButton::mbLeft) TrackBar1->SetPosition(t);
+  if (Button == TMouseButton::mbRight) TrackBar2->SetPosition(t);
+}
+
+void TMainWindow::ImageMouseMove(QObject*, TShiftState Shift, int64_t X, int) {
+  if (!Shift.Left && !Shift.Right) return;
+  int32_t t;
+  if (!MouseTime(X, t)) return;
+  if (Shift.Left) TrackBar1->SetPosition(t);
+  if (Shift.Right) TrackBar2->SetPosition(t);
+}
+
+void TMainWindow::TimeSelectorClick(QObject* Sender) { TrackBarChange(Sender); }
+
+void TMainWindow::SaveImageExecute(QObject* Sender) { SaveImgButtonClick(Sender); }
+
+void TMainWindow::DrawDiagram() {
+  // TODO(lead): render FTrace into the diagram view and write the drawing
+  // time into status panel 3.
+}
+
+}  // namespace kestrova

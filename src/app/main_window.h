@@ -1,0 +1,154 @@
+#pragma once
+// The program's one working window: every control, the handlers that serve
+// their events, and the state of the last capture.
+#include <QAction>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "acquisition/trace.h"
+#include "app/diagram_view.h"
+#include "app/widgets/controls.h"
+#include "app/widgets/dialogs.h"
+#include "app/widgets/spin_edit.h"
+#include "app/widgets/track_bar.h"
+#include "app/widgets/vcl_types.h"
+#include "platform/numeric.h"
+
+namespace kestrova {
+
+class TMainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // Design size of the client area, and the frame of the original window
+  // (4 px sides, 30 px caption plus bottom border) that turns the minimum
+  // outer size 624 x 576 into the minimum client size.
+  static constexpr int kDesignClientWidth = 616, kDesignClientHeight = 542;
+  static constexpr int kMinOuterWidth = 624, kMinOuterHeight = 576;
+  static constexpr int kFrameWidth = 8, kFrameHeight = 34;
+
+  // `dialogs` shows every modal window and the general error report; it
+  // must outlive the window.
+  explicit TMainWindow(IDialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  IDialogs& Dialogs() const { return dialogs_; }
+
+  // Tool strip.
+  TPanel* RzPanel1;
+  TRzToolButton* SaveImgButton;
+  TRzToolButton* RzToolButton1;
+  // Diagram area; its viewport is `Image`.
+  TDiagramView* ScrollBox1;
+  QWidget* Image;
+  // Markers and capture.
+  TPanel* Panel1;
+  TRzTrackBar* TrackBar1;
+  TRzTrackBar* TrackBar2;
+  TButton* StartButton;
+  TButton* StopButton;
+  TStaticText* StaticText10;
+  TLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
+  // Settings.
+  TGroupBox* RzGroupBox1;
+  TRzPageControl* PageControl;
+  QWidget* TabSheet3;
+  QWidget* TabSheet4;
+  // Page "Порт".
+  TStaticText* StaticText1;
+  TRzComboBox* PortComboBox;
+  TStaticText* StaticText2;
+  TStaticText* AdrText;
+  TButton* AdrButton;
+  TStaticText* StaticText5;
+  TRzSpinEdit* CaptureTime;
+  TGroupBox* GroupBox2;
+  TCheckBox* HoldRTS;
+  TCheckBox* HoldDTR;
+  TCheckBox* CBUseTSC;
+  TGroupBox* GroupBox5;
+  TCheckBox *CTS_Start, *DSR_Start, *RI_Start, *DCD_Start;
+  // Page "Осциллограммы".
+  TStaticText* StaticText6;
+  TRzSpinEdit* PixPmsSpin;
+  TStaticText* StaticText13;
+  TRzSpinEdit* PixPmsDiv;
+  TGroupBox* GroupBox3;
+  TCheckBox *ShowGrid, *VGridCap, *VGridEven;
+  TRzSpinEdit* VGridSp;
+  TStaticText* StaticText8;
+  TRadioButton *GridInMCS, *GridInMS;
+  TGroupBox* GroupBox4;
+  TCheckBox *CTS_Enabled, *DSR_Enabled, *RI_Enabled, *DCD_Enabled;
+  TCheckBox *CTS_Inv, *DSR_Inv, *RI_Inv, *DCD_Inv;
+  TRzToolButton *CTSColor, *DSRColor, *RIColor, *DCDColor;
+  // Status bar: TSC in use, counter rate, last capture, drawing time.
+  TStatusBar* StatusBar1;
+  // Non-visual components.
+  TTimer* StartTimer;
+  QAction* About;
+  QAction* SaveImage;
+  TSaveDialogState SavePictureDialog1;
+  // The colour the colour dialog opens on: the last one confirmed.
+  TColor ColorDialogColor = clBlack;
+
+  static const char* const kSavePictureFilter;
+
+ public slots:
+  void StartButtonClick(QObject* Sender);
+  void StopButtonClick(QObject* Sender);
+  void FormResize(QObject* Sender);
+  void StartTimerTimer(QObject* Sender);
+  void RenderOnChange(QObject* Sender);
+  void TrackBarChange(QObject* Sender);
+  void FormCreate(QObject* Sender);
+  void AboutExecute(QObject* Sender);
+  void SaveImgButtonClick(QObject* Sender);
+  void FormClose(QObject* Sender);
+  void CaptureTimeChange(QObject* Sender);
+  void PortComboBoxChange(QObject* Sender);
+  void AdrButtonClick(QObject* Sender);
+  void CBUseTSCClick(QObject* Sender);
+  void DCDColorClick(QObject* Sender);
+
+ public:
+  void ImageMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int64_t X, int Y);
+  void ImageMouseMove(QObject* Sender, TShiftState Shift, int64_t X, int Y);
+
+ public slots:
+  void TimeSelectorClick(QObject* Sender);
+  void SaveImageExecute(QObject* Sender);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  friend struct TMainWindowProbe;  // tests read the fields
+
+  void DrawDiagram();
+
+  void CreateControls();
+  void WireEvents();
+  void SetTabOrder();
+  void LayoutClient();
+  // The marker time for a mouse column; false when no scale can be formed
+  // from the scale fields (a divisor being typed as 0, say).
+  bool MouseTime(int64_t X, int32_t& t);
+  // Readout text of a time in µs in the unit the selector says.
+  QString TimeText(int64_t us) const;
+
+  IDialogs& dialogs_;
+  IDialogs* previous_error_dialogs_;
+  bool centred_ = false;
+
+  uint32_t FCaptureTime = 0;
+  int32_t FCaptureEndTick = 0;
+  bool FStopRequested = false;
+  uint16_t FPortAddress = 0;
+  TTrace FTrace;
+  intptr_t FPortHandle = 0;  // the COM device held during a capture; 0: none
+};
+
+}  // namespace kestrova

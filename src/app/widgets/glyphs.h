@@ -1,0 +1,8 @@
+#pragma once
+// The tool strip's two 16 x 16 glyphs, drawn by code.
+#include <QPixmap>
+
+namespace kestrova {
+QPixmap FloppyGlyph();
+QPixmap QuestionGlyph();
+}  // namespace kestrova

@@ -39,6 +39,7 @@ TRecordingLoop::TOutcome TRecordingLoop::Run(uint16_t base, uint8_t m, uint32_t 
   const uint16_t msr = static_cast<uint16_t>(base + kMsrOffset);
   TOutcome out;
   size_t i = trace_.size();
+  if (i == 0) return out;  // no record 0 to stamp from
   uint8_t last = static_cast<uint8_t>(std::lround(trace_[i - 1].State));
   // Room for the next change and the closing record, asked for after each
   // store so that the growth falls into the next interval.

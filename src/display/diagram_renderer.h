@@ -1,0 +1,116 @@
+#pragma once
+// The timing diagram: white background, optional blue grid with time
+// captions, one row of boxes per line (CTS, DSR, RI, DCD), row labels and the
+// two marker lines, painted as 8-bit indices into DiagramPalette().
+//
+// The diagram is W columns wide (W = Round(T_end * s), possibly far beyond
+// what a bitmap can hold) and as high as the caller's view. Any column range
+// can be painted on its own and gives exactly the pixels the full diagram has
+// there, at a cost that grows with the range, not with the trace: the view
+// paints what is visible, RenderBitmap paints [0, W) for saving.
+//
+// Use from the window:
+//   TDiagramRenderer r(FTrace, settings);   // scale errors throw here
+//   view width := r.Width();  paint visible columns with r.Paint(...);
+//   if (r.Failure()) std::rethrow_exception(r.Failure());  // e.g. grid 0
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "acquisition/trace.h"
+#include "display/bitmap8.h"
+#include "platform/numeric.h"
+
+namespace kestrova {
+
+// What the window's controls say, read afresh for every redraw.
+struct TDiagramSettings {
+  // Raw values of the three spin edits as their text reads; 0 or negative
+  // while the user types.
+  Extended PixPmsSpin = 1;
+  Extended PixPmsDiv = 1;
+  Extended VGridSp = 10;
+  bool ShowGrid = false;
+  bool VGridCap = false;
+  bool VGridEven = false;
+  bool GridInMCS = true;  // captions in µs, otherwise in ms
+  // Rows in the order CTS, DSR, RI, DCD.
+  std::array<bool, 4> Enabled{};
+  std::array<bool, 4> Inv{};
+  std::array<TColor, 4> Colors{};
+  int32_t MarkerA = 0;  // TrackBar1.Position, µs
+  int32_t MarkerB = 0;  // TrackBar2.Position, µs
+};
+
+// Row geometry: row k fills kRowTop + kRowPitch*k <= y < that + kRowHeight.
+constexpr int32_t kRowTop = 15, kRowHeight = 40, kRowPitch = 55;
+constexpr int32_t kLabelTop = 35;  // label k at (1, kLabelTop + kRowPitch*k)
+
+// A bitmap that cannot be had; the message is the one the user sees.
+struct EOutOfResources : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TDiagramRenderer {
+ public:
+  // Computes the scale, the width and the grid. Throws EZeroDivide /
+  // EInvalidOp / EOverflow for a scale that cannot be formed and EInvalidOp
+  // for a width that cannot (nothing is drawn then). Errors further on (a
+  // grid spacing of 0, a trace time without a column) do not throw here:
+  // they are kept in Failure() and Paint draws what precedes them.
+  // The trace must stay unchanged while the renderer is used.
+  TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings);
+
+  float Scale() const { return scale_; }
+  // Width W of the diagram; 0 when there is nothing to draw (empty trace or
+  // W <= 0).
+  int64_t Width() const { return width_ > 0 && !empty_ ? width_ : 0; }
+  // The error that stops the drawing part-way, or null. EDivByZero for a
+  // shown grid with spacing 0 (background and horizontal grid lines are
+  // drawn); EInvalidOp when a value cannot be rounded.
+  std::exception_ptr Failure() const { return failure_; }
+
+  // Paints the columns x0 <= x < x0 + w and rows 0 <= y < h of the diagram
+  // of height h: pixel (x, y) goes to dst[y * stride + (x - x0)]. Columns
+  // outside [0, Width()) are not touched. Never throws; a trace whose length
+  // has changed since construction paints nothing.
+  void Paint(int64_t x0, int32_t w, int32_t h, uint8_t* dst, ptrdiff_t stride) const;
+
+ private:
+  struct TLineRange {
+    int64_t First, Last;  // grid lines r with First <= r <= Last; empty if First > Last
+  };
+  void PaintTile(int64_t x0, int32_t w, int32_t h, uint8_t* dst, ptrdiff_t stride, uint8_t* scratch) const;
+  void FillRows(int64_t x0, int64_t x1, uint8_t* const fills[4]) const;
+  void PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t* dst, ptrdiff_t stride) const;
+  TLineRange LinesIn(int64_t a, int64_t b) const;  // lines with a <= x_r < b
+  int64_t Column(size_t i) const;
+  uint8_t StateByte(size_t i) const;
+  std::string Caption(int64_t r) const;
+
+  const TTrace& trace_;
+  TDiagramSettings set_;
+  float scale_ = 0;
+  size_t n_ = 0;
+  bool empty_ = true;
+  int64_t width_ = 0;
+  bool ordered_ = false;  // columns never decrease with the record index
+  // How far the drawing gets before a failure.
+  bool draw_hlines_ = false, draw_vgrid_ = false, draw_rows_ = false, draw_labels_ = false;
+  bool draw_marker_[2] = {};
+  int64_t marker_x_[2] = {};
+  int64_t grid_g_ = 0, grid_n_ = -1, grid_p_ = 0;
+  uint8_t row_index_[4] = {};
+  std::exception_ptr failure_;
+};
+
+// The whole diagram as a bitmap of width Width() and height h, with the
+// diagram palette. Throws what the renderer throws, its Failure(), and
+// EOutOfResources when the bitmap is too large (a side beyond 2^31 - 1 or
+// more than 2^31 bytes) or its memory cannot be had.
+TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h);
+
+}  // namespace kestrova

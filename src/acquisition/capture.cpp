@@ -76,7 +76,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   IClock& clock = rig.Clock;
   THighResTimer& timer = rig.Timer;
 
-  // Step 2: hold the COM device; a device that cannot be had stops nothing.
+  // Hold the COM device; a device that cannot be had stops nothing.
   result.DeviceHeld = rig.Device.Open(settings.DeviceName);
   TReleaseGuard guard(rig, result.DeviceHeld);
 
@@ -100,7 +100,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     return result;
   }
 
-  // Steps 3 to 7.
+  // Set-up: the start record, then the UART at divisor 1, 8N1, DTR and RTS down.
   trace.SetLength(1);
   trace[0] = TTraceRecord{0, 0};
   const uint8_t trigger = settings.TriggerMask;
@@ -110,7 +110,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   port.WriteByte(mcr, port.ReadByte(mcr) & 0xFC);
   const uint8_t hold = settings.HoldMask;
 
-  // Step 8: arming delay.
+  // Arming delay.
   host.StartArmingTimer();
   while (host.ArmingTimerEnabled() && !stop_requested) {
     ++result.ArmingPasses;
@@ -118,7 +118,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     host.PumpMessages();
   }
 
-  // Steps 9 and 10: trigger wait, at least one pass.
+  // Trigger wait, at least one pass.
   const uint8_t t0 = port.ReadByte(msr) & trigger;
   uint8_t v;
   do {
@@ -128,7 +128,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     v = port.ReadByte(msr) & trigger;
   } while (v == t0 && !stop_requested);
 
-  // Steps 11 to 13: recording.
+  // Recording, with a short RTS pulse at its start unless RTS is held.
   const uint8_t m = port.ReadByte(mcr);
   port.WriteByte(mcr, m | 0x02);
   timer.SetEnabled(true);
@@ -138,7 +138,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   const TRecordingLoop::TOutcome rec = loop.Run(b, m, result.S0, settings.CaptureTime);
   result.RecordingPasses = rec.Passes;
 
-  // Steps 14 to 17: closing. The loop left room for this record.
+  // Closing record; the loop left room for it.
   result.CaptureEndTick = clock.TickCount();
   timer.StopTiming();
   const double dt = timer.ElapsedTime();

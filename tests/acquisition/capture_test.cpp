@@ -156,7 +156,7 @@ TEST_F(CaptureTest, DcdTriggerStartsRecordingAfterTheFirstReadThatFindsItActive)
   }
   ASSERT_LT(first_dcd + 2, log.size());
   EXPECT_GE(log[first_dcd].TimeNs, (kArmedAtUs + 200000) * 1000);
-  EXPECT_FALSE(log[first_dcd + 1].Write) << "next comes step 11: read MCR";
+  EXPECT_FALSE(log[first_dcd + 1].Write) << "next comes the start of recording: read MCR";
   EXPECT_EQ(log[first_dcd + 1].Address, kMcr);
   EXPECT_TRUE(log[first_dcd + 2].Write);
   EXPECT_EQ(log[first_dcd + 2].Value, log[first_dcd + 1].Value | 0x02);

@@ -104,10 +104,9 @@ uint8_t TWaveform::LevelsAt(double time_us) const {
   return v;
 }
 
-void TWaveform::ApplyTo(TSimUart& uart) const {
+void TWaveform::Configure(TSimUart& uart) const {
   uart.SetAccessCostNs(CostNs);
   uart.SetTSC(TscPerUs.has_value(), TscPerUs.value_or(3000));
-  uart.SetWaveform(Changes);
   if (Loops.empty()) {
     uart.SetLineHook(nullptr);
   } else {
@@ -119,11 +118,20 @@ void TWaveform::ApplyTo(TSimUart& uart) const {
   }
 }
 
+uint64_t TWaveform::Start(TSimUart& uart) const {
+  const uint64_t now = uart.NowNs();
+  const double now_us = static_cast<double>(now) / 1000;
+  std::vector<TLevelChange> shifted = Changes;
+  for (auto& c : shifted) c.TimeUs += now_us;
+  uart.SetWaveform(std::move(shifted));
+  return now;
+}
+
 TWaveform ParseWaveform(std::istream& is) {
   TWaveform w;
   std::streambuf* sb = is.rdbuf();
   size_t line_no = 0;
-  bool have_cost = false, have_tsc = false;
+  bool have_cost = false, have_pump = false, have_tsc = false;
   std::string line;
   for (;;) {
     line.clear();
@@ -149,7 +157,7 @@ TWaveform ParseWaveform(std::istream& is) {
     }
     if (words.empty()) continue;
     const std::string key = words[0];
-    if (key == "cost_ns" || key == "tsc" || key == "loop") {
+    if (key == "cost_ns" || key == "pump_ns" || key == "tsc" || key == "loop") {
       const size_t want = key == "loop" ? 3 : 2;
       if (words.size() != want)
         Fail(line_no, key + (key == "loop" ? " ждёт два слова: выход (RTS, DTR) и вход (CTS, DSR, RI, DCD)"
@@ -157,7 +165,13 @@ TWaveform ParseWaveform(std::istream& is) {
       if (key == "cost_ns") {
         if (have_cost) Fail(line_no, "cost_ns задан второй раз");
         have_cost = true;
-        w.CostNs = ParseCount(words[1], line_no, "cost_ns", 0, 1000000000);
+        // Virtual time moves only by accesses: without a cost a capture
+        // would never reach its end.
+        w.CostNs = ParseCount(words[1], line_no, "cost_ns", 1, 1000000000);
+      } else if (key == "pump_ns") {
+        if (have_pump) Fail(line_no, "pump_ns задан второй раз");
+        have_pump = true;
+        w.PumpNs = ParseCount(words[1], line_no, "pump_ns", 0, 1000000000);
       } else if (key == "tsc") {
         if (have_tsc) Fail(line_no, "tsc задан второй раз");
         have_tsc = true;

@@ -169,6 +169,8 @@ bool TDiagramView::viewportEvent(QEvent* event) {
       if (OnMouseMove) Guarded([&] { OnMouseMove(viewport(), ShiftOf(e), x, y); });
       return true;
     }
+    case QEvent::MouseButtonRelease:
+      return true;
     default:
       return QAbstractScrollArea::viewportEvent(event);
   }

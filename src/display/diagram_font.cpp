@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace kestrova {
@@ -57,16 +58,24 @@ constexpr TGlyphArt kBoxArt =
 constexpr int kMaxAdvance = 8;
 
 // A glyph as its whole cell, one byte per pixel: 1 ink, 0 background.
+// Ink also holds each row as 8 byte masks (0xFF for ink, column c in byte
+// c), so an unclipped glyph row is drawn with one 8-byte store.
+static_assert(std::endian::native == std::endian::little, "Ink masks put column c in byte c");
 struct TGlyph {
   int32_t Advance = 0;
   uint8_t Cell[kTextHeight][kMaxAdvance] = {};
+  uint64_t Ink[kTextHeight] = {};
 };
 
 TGlyph MakeGlyph(const TGlyphArt& art) {
   TGlyph g;
   g.Advance = int32_t(std::strlen(art.Rows[0]));
   for (int r = 0; r < kArtRows; ++r)
-    for (int c = 0; c < g.Advance; ++c) g.Cell[kTopRow + r][c] = art.Rows[r][c] == '#';
+    for (int c = 0; c < g.Advance; ++c) {
+      const bool ink = art.Rows[r][c] == '#';
+      g.Cell[kTopRow + r][c] = ink;
+      if (ink) g.Ink[kTopRow + r] |= uint64_t{0xFF} << (8 * c);
+    }
   return g;
 }
 
@@ -151,10 +160,21 @@ void DrawText(uint8_t* dst, ptrdiff_t stride, int64_t clip_x0, int64_t clip_x1, 
   const int32_t yb = std::min<int64_t>(int64_t(y) + kTextHeight, clip_h);
   if (ya >= yb) return;
   const uint8_t colours[2] = {bg, fg};
+  const uint64_t bg8 = bg * 0x0101010101010101ull, fg8 = fg * 0x0101010101010101ull;
+  // An 8-byte store may run past a glyph's advance: it is used only where
+  // the later glyphs of the text repaint those bytes and the clip holds them.
+  const int64_t fast_end = std::min<int64_t>(x + TextWidth(utf8), clip_x1) - kMaxAdvance;
   for (size_t i = 0; i < utf8.size() && x < clip_x1;) {
     const TGlyph& g = f.Find(NextChar(utf8, i));
     const int64_t ca = std::max<int64_t>(x, clip_x0), cb = std::min<int64_t>(x + g.Advance, clip_x1);
-    if (ca < cb) {
+    if (x >= clip_x0 && x <= fast_end) {
+      uint8_t* out = dst + (x - clip_x0);
+      for (int32_t row = ya; row < yb; ++row) {
+        const uint64_t ink = g.Ink[row - y];
+        const uint64_t v = (bg8 & ~ink) | (fg8 & ink);
+        std::memcpy(out + row * stride, &v, sizeof v);
+      }
+    } else if (ca < cb) {
       for (int32_t row = ya; row < yb; ++row) {
         const uint8_t* src = g.Cell[row - y];
         uint8_t* out = dst + row * stride + (ca - clip_x0);

@@ -39,8 +39,34 @@ bool RoundableTo64(Extended x) { return !std::isnan(x) && x < 922337203685477580
 
 }  // namespace
 
-TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings)
+TTraceFacts ExamineTrace(const TTrace& trace) {
+  TTraceFacts f;
+  const size_t n = f.Size = trace.size();
+  if (n == 0) return f;
+  bool ordered = true, bad = false;
+  double lo = trace[0].Time, hi = lo, prev = lo;
+  for (size_t base = 0; base < n; base += TTrace::kChunkSize) {
+    const TTraceRecord* p = &trace[base];
+    const size_t m = std::min(TTrace::kChunkSize, n - base);
+    for (size_t j = 0; j < m; ++j) {
+      const double t = p[j].Time;
+      ordered &= t >= prev;
+      bad |= std::isnan(t) | (base + j + 1 < n && !RoundableTo64(p[j].State));
+      lo = std::min(lo, t);
+      hi = std::max(hi, t);
+      prev = t;
+    }
+  }
+  f.Ordered = ordered;
+  f.Unroundable = bad || std::isnan(lo) || std::isnan(hi);
+  f.Lo = lo;
+  f.Hi = hi;
+  return f;
+}
+
+TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts)
     : trace_(trace), set_(settings) {
+  if (facts && facts->Size != trace.size()) facts = nullptr;
   scale_ = DisplayScale(set_.PixPmsSpin, set_.PixPmsDiv);
   n_ = trace_.size();
   if (n_ == 0) return;  // never captured: nothing at all is drawn
@@ -65,27 +91,15 @@ TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& 
     bool any_row = false;
     for (bool e : set_.Enabled) any_row |= e;
     if (any_row) {
-      // One pass over the trace: whether columns follow the record order
-      // (then a column range is found by binary search), and whether every
-      // time and state can be rounded, so that Paint never fails.
-      bool ordered = true, bad = false;
-      double lo = trace_[0].Time, hi = lo, prev = lo;
-      for (size_t base = 0; base < n_; base += TTrace::kChunkSize) {
-        const TTraceRecord* p = &trace_[base];
-        const size_t m = std::min(TTrace::kChunkSize, n_ - base);
-        for (size_t j = 0; j < m; ++j) {
-          const double t = p[j].Time;
-          ordered &= t >= prev;
-          bad |= std::isnan(t) | (base + j + 1 < n_ && !RoundableTo64(p[j].State));
-          lo = std::min(lo, t);
-          hi = std::max(hi, t);
-          prev = t;
-        }
-      }
-      if (bad || std::isnan(lo) || std::isnan(hi)) throw EInvalidOp();
-      TimeToColumn(lo, scale_);  // throws when out of range
-      TimeToColumn(hi, scale_);
-      ordered_ = ordered && scale_ >= 0;
+      // Columns follow the record order (then a column range is found by
+      // binary search), and every time and state can be rounded, so that
+      // Paint never fails.
+      const TTraceFacts examined = facts ? TTraceFacts{} : ExamineTrace(trace_);
+      const TTraceFacts& f = facts ? *facts : examined;
+      if (f.Unroundable) throw EInvalidOp();
+      TimeToColumn(f.Lo, scale_);  // throws when out of range
+      TimeToColumn(f.Hi, scale_);
+      ordered_ = f.Ordered && scale_ >= 0;
     }
     draw_rows_ = true;
     draw_labels_ = true;
@@ -301,8 +315,8 @@ void TDiagramRenderer::PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t*
   if (last < grid_n_ || kept.empty()) vline(0);  // a line written after the last caption
 }
 
-TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h) {
-  TDiagramRenderer r(trace, settings);
+TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h, const TTraceFacts* facts) {
+  TDiagramRenderer r(trace, settings, facts);
   if (r.Failure()) std::rethrow_exception(r.Failure());
   TBitmap8 bmp;
   bmp.Palette = DiagramPalette();

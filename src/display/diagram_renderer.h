@@ -54,6 +54,17 @@ struct EOutOfResources : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What painting a part of the diagram needs to know of the whole trace.
+// Working it out reads every record, so the window does it once per trace,
+// not once per redraw.
+struct TTraceFacts {
+  size_t Size = 0;         // the length of the trace these facts are of
+  bool Ordered = true;     // times never decrease with the record index
+  bool Unroundable = false; // a NaN time, or a drawn state beyond rounding
+  double Lo = 0, Hi = 0;   // smallest and largest time
+};
+TTraceFacts ExamineTrace(const TTrace& trace);
+
 class TDiagramRenderer {
  public:
   // Computes the scale, the width and the grid. Throws EZeroDivide /
@@ -61,8 +72,10 @@ class TDiagramRenderer {
   // for a width that cannot (nothing is drawn then). Errors further on (a
   // grid spacing of 0, a trace time without a column) do not throw here:
   // they are kept in Failure() and Paint draws what precedes them.
-  // The trace must stay unchanged while the renderer is used.
-  TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings);
+  // The trace must stay unchanged while the renderer is used. `facts`, when
+  // given, must be ExamineTrace of the trace as it is now; without them the
+  // renderer examines the trace itself.
+  TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts = nullptr);
 
   float Scale() const { return scale_; }
   // Width W of the diagram; 0 when there is nothing to draw (empty trace or
@@ -111,6 +124,7 @@ class TDiagramRenderer {
 // diagram palette. Throws what the renderer throws, its Failure(), and
 // EOutOfResources when the bitmap is too large (a side beyond 2^31 - 1 or
 // more than 2^31 bytes) or its memory cannot be had.
-TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h);
+TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h,
+                      const TTraceFacts* facts = nullptr);
 
 }  // namespace kestrova

@@ -15,11 +15,7 @@ namespace {
 char g_decimal_separator = '.';
 }
 
-int64_t RoundHalfEven(Extended x) {
-  if (std::isnan(x) || x >= 9223372036854775808.0L || x < -9223372036854775808.0L) throw EInvalidOp();
-  Extended r = std::nearbyint(x);  // default rounding mode is half-to-even
-  return static_cast<int64_t>(r);
-}
+void ThrowInvalidOp() { throw EInvalidOp(); }
 
 int64_t RoundHalfAway(Extended x) {
   if (std::isnan(x) || x >= 9223372036854775808.0L || x < -9223372036854775808.0L) throw EInvalidOp();

@@ -1,6 +1,7 @@
 #pragma once
 // Number handling shared by every area: the program rounds every real-to-integer
 // conversion half-to-even and does its real arithmetic in extended precision.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,12 @@ static_assert(sizeof(Extended) >= 10, "extended precision needs an 80-bit long d
 
 // Nearest integer, exact halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 // Throws EInvalidOp for NaN and values outside the 64-bit range.
-int64_t RoundHalfEven(Extended x);
+// Inline: the renderer rounds every record's time on each redraw.
+[[noreturn]] void ThrowInvalidOp();
+inline int64_t RoundHalfEven(Extended x) {
+  if (!(x < 9223372036854775808.0L && x >= -9223372036854775808.0L)) ThrowInvalidOp();
+  return std::llrint(x);  // the default rounding mode is half-to-even
+}
 
 // Nearest integer, halves away from zero; used where a field shows a value.
 int64_t RoundHalfAway(Extended x);

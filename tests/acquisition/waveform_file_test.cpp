@@ -21,6 +21,7 @@ TEST(WaveformFile, ReadsTimesUnitsLevelsAndSettings) {
   const TWaveform w = Parse(
       "# a CTS pulse, then DCD with DSR\n"
       "cost_ns 250\n"
+      "pump_ns 0\n"
       "tsc 2400   # counts per µs\n"
       "loop dtr DSR\n"
       "\n"
@@ -30,6 +31,7 @@ TEST(WaveformFile, ReadsTimesUnitsLevelsAndSettings) {
       "1.0007s dcd+DSR\n"
       "1000800000ns 0xF0\n");
   EXPECT_EQ(w.CostNs, 250u);
+  EXPECT_EQ(w.PumpNs, 0u);
   ASSERT_TRUE(w.TscPerUs.has_value());
   EXPECT_EQ(*w.TscPerUs, 2400u);
   ASSERT_EQ(w.Loops.size(), 1u);
@@ -50,22 +52,27 @@ TEST(WaveformFile, DefaultsWhenSettingsAreAbsent) {
   const TWaveform w = Parse("");
   EXPECT_TRUE(w.Changes.empty());
   EXPECT_EQ(w.CostNs, TSimUart::kDefaultAccessCostNs);
+  EXPECT_EQ(w.PumpNs, kDefaultPumpNs);
   EXPECT_FALSE(w.TscPerUs.has_value());
   EXPECT_TRUE(w.Loops.empty());
 }
 
-// The UART sees the file's levels, wiring and cost.
+// The UART sees the file's levels from the moment of Start, its wiring and
+// its cost.
 TEST(WaveformFile, DrivesTheSimulatedUart) {
   const TWaveform w = Parse("cost_ns 1000\nloop RTS RI\n10 DCD\n");
   TSimUart uart;
-  w.ApplyTo(uart);
+  uart.AdvanceNs(7000);  // time before the capture starts
+  w.Configure(uart);
+  w.Start(uart);
   ASSERT_TRUE(uart.Open(0x3F8));
-  EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0x00);  // at 0 µs
+  EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0x00);  // at 0 µs of the file
   uart.Out(0x3FC, 0x02);                  // RTS up, looped to RI
   EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0x40);
-  uart.AdvanceNs(10000);
-  EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0xC0);
-  EXPECT_EQ(uart.NowNs(), 14000u);  // four accesses of 1 µs, and the 10 µs
+  uart.AdvanceNs(6000);                   // 9 µs of the file
+  EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0x40);
+  EXPECT_EQ(uart.In(0x3FE) & 0xF0, 0xC0);  // 10 µs
+  EXPECT_EQ(uart.NowNs(), 7000u + 11000u);
 }
 
 struct TBadWave {
@@ -104,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadWave{"missing_levels", "\n\n5\n", 3, "время уровни"},
                       TBadWave{"extra_word", "5 CTS DSR\n", 1, "время уровни"},
                       TBadWave{"cost", "cost_ns -3\n", 1, "cost_ns"},
+                      TBadWave{"cost_zero", "cost_ns 0\n", 1, "cost_ns"},
+                      TBadWave{"pump", "pump_ns x\n", 1, "pump_ns"},
                       TBadWave{"cost_twice", "cost_ns 1\ncost_ns 2\n", 2, "второй раз"},
                       TBadWave{"tsc_zero", "tsc 0\n", 1, "tsc"},
                       TBadWave{"loop_output", "loop CTS DSR\n", 1, "RTS или DTR"},

@@ -49,6 +49,7 @@ class SpinEditTest : public ::testing::Test {
     QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&spin, &e);
   }
+  QApplication* app_ = EnsureQApp();  // before any widget member
   TRzSpinEdit spin;
   std::vector<QString> texts;  // the text each OnChange saw
 };
@@ -153,6 +154,7 @@ class TrackBarTest : public ::testing::Test {
     bar.SetTickStep(10000);
     bar.OnChange = [this](QObject*) { seen.push_back(bar.Position()); };
   }
+  QApplication* app_ = EnsureQApp();  // before any widget member
   TRzTrackBar bar;
   std::vector<int32_t> seen;  // Position as each OnChange saw it
 };

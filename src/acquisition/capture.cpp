@@ -119,14 +119,16 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   }
 
   // Trigger wait, at least one pass.
-  const uint8_t t0 = port.ReadByte(msr) & trigger;
-  uint8_t v;
-  do {
-    ++result.TriggerPasses;
-    host.PumpMessages();
-    port.WriteByte(mcr, port.ReadByte(mcr) | hold);
-    v = port.ReadByte(msr) & trigger;
-  } while (v == t0 && !stop_requested);
+  if (!settings.SkipTriggerWait) {
+    const uint8_t t0 = port.ReadByte(msr) & trigger;
+    uint8_t v;
+    do {
+      ++result.TriggerPasses;
+      host.PumpMessages();
+      port.WriteByte(mcr, port.ReadByte(mcr) | hold);
+      v = port.ReadByte(msr) & trigger;
+    } while (v == t0 && !stop_requested);
+  }
 
   // Recording, with a short RTS pulse at its start unless RTS is held.
   const uint8_t m = port.ReadByte(mcr);

@@ -20,6 +20,9 @@ struct TCaptureSettings {
   uint32_t CaptureTime = 50; // ms
   uint8_t HoldMask = 0;      // HoldMask(): RTS 0x02, DTR 0x01
   uint8_t TriggerMask = 0;   // TriggerMask(): lines whose change starts the recording
+  // Recording starts right after the arming delay, with no trigger wait and
+  // whatever TriggerMask says; for callers that have no Stop to end a wait.
+  bool SkipTriggerWait = false;
 };
 
 // What the capture needs of the window while it waits.

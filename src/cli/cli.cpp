@@ -1,0 +1,331 @@
+#include "cli/cli.h"
+
+#include <cctype>
+#include <charconv>
+#include <ostream>
+
+#include "acquisition/capture_params.h"
+#include "display/display_settings.h"
+#include "export/picture_file.h"
+#include "platform/com_device.h"
+
+namespace kestrova::cli {
+namespace {
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Extension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return Lower(path.substr(dot));
+}
+
+// Walks the arguments of a sub-command: "--name value", "--name=value",
+// "-o value", flags and positional words. Each option may be given once.
+class TArgReader {
+ public:
+  explicit TArgReader(const std::vector<std::string>& args) : args_(args) {}
+
+  bool Next() {
+    if (i_ >= args_.size()) return false;
+    const std::string& a = args_[i_++];
+    inline_value_.reset();
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      const size_t eq = a.find('=');
+      name_ = a.substr(0, eq);
+      if (eq != std::string::npos) inline_value_ = a.substr(eq + 1);
+      positional_ = false;
+    } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+      name_ = a;
+      positional_ = false;
+    } else {
+      name_ = a;
+      positional_ = true;
+    }
+    if (!positional_) {
+      for (const auto& seen : seen_)
+        if (seen == name_) throw EUsageError("параметр " + name_ + " задан дважды");
+      seen_.push_back(name_);
+    }
+    return true;
+  }
+
+  bool Positional() const { return positional_; }
+  const std::string& Name() const { return name_; }
+  bool Is(const char* name) const { return !positional_ && name_ == name; }
+
+  std::string Value() {
+    if (inline_value_) return *inline_value_;
+    if (i_ >= args_.size()) throw EUsageError("после " + name_ + " нужно значение");
+    return args_[i_++];
+  }
+  void NoValue() const {
+    if (inline_value_) throw EUsageError("у " + name_ + " не бывает значения");
+  }
+  [[noreturn]] void Unknown() const {
+    if (positional_) throw EUsageError("лишний аргумент «" + name_ + "»");
+    throw EUsageError("неизвестный параметр " + name_);
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t i_ = 0;
+  std::string name_;
+  std::optional<std::string> inline_value_;
+  bool positional_ = false;
+  std::vector<std::string> seen_;
+};
+
+// A whole decimal number with an optional minus sign, lo..hi.
+int64_t ParseInteger(const std::string& text, const std::string& option, int64_t lo, int64_t hi) {
+  int64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi)
+    throw EUsageError(option + ": нужно целое число от " + std::to_string(lo) + " до " + std::to_string(hi) +
+                      ", а не «" + text + "»");
+  return v;
+}
+
+constexpr const char* kTriggerNames[] = {"CTS", "DSR", "RI", "DCD"};
+constexpr uint8_t kTriggerMasks[] = {TriggerMask(true, false, false, false), TriggerMask(false, true, false, false),
+                                     TriggerMask(false, false, true, false), TriggerMask(false, false, false, true)};
+constexpr const char* kHoldNames[] = {"RTS", "DTR"};
+constexpr uint8_t kHoldMasks[] = {HoldMask(true, false), HoldMask(false, true)};
+
+}  // namespace
+
+uint16_t TCaptureOptions::PortAddress() const {
+  if (Address) return *Address;
+  return *PortAddressForItem(PortItem.value_or(0));
+}
+
+std::string TCaptureOptions::DeviceName() const {
+  if (PortItem) return kPortItems[*PortItem];
+  return Address ? std::string() : kPortItems[0];
+}
+
+std::optional<uint8_t> ParseLineList(const std::string& text, const char* const* names, const uint8_t* masks,
+                                     size_t count) {
+  uint8_t mask = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string item = Upper(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    size_t k = 0;
+    while (k < count && item != names[k]) ++k;
+    if (k == count) return std::nullopt;
+    mask |= masks[k];
+    if (comma == std::string::npos) return mask;
+    start = comma + 1;
+  }
+}
+
+int PictureFilterForName(const std::string& path) {
+  const std::string ext = Extension(path);
+  for (const auto& t : kPictureFileTypes)
+    if (ext == t.Extension) return t.FilterIndex;
+  return 0;
+}
+
+TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
+  TCaptureOptions o;
+  bool have_output = false;
+  TArgReader r(args);
+  while (r.Next()) {
+    if (r.Is("--port")) {
+      const std::string v = Upper(r.Value());
+      int item = 0;
+      while (item < 4 && v != kPortItems[item]) ++item;
+      if (item == 4) throw EUsageError("--port: нужен COM1, COM2, COM3 или COM4, а не «" + v + "»");
+      o.PortItem = item;
+    } else if (r.Is("--address")) {
+      const std::string v = r.Value();
+      const std::optional<uint16_t> a = ParseAddress(v);
+      if (!a) throw EUsageError("--address: «" + v + "» не адрес (примеры: 0x3F8, $2F8, 1016)");
+      o.Address = *a;
+    } else if (r.Is("--time")) {
+      o.TimeMs = static_cast<uint32_t>(ParseInteger(r.Value(), "--time", static_cast<int64_t>(kCaptureTimeRange.Min),
+                                                    static_cast<int64_t>(kCaptureTimeRange.Max)));
+    } else if (r.Is("--trigger")) {
+      const std::string v = r.Value();
+      if (Lower(v) == "none") {
+        o.NoTrigger = true;
+        o.TriggerMask = 0;
+      } else {
+        const auto m = ParseLineList(v, kTriggerNames, kTriggerMasks, 4);
+        if (!m) throw EUsageError("--trigger: нужен список из CTS, DSR, RI, DCD через запятую или none, а не «" + v + "»");
+        o.TriggerMask = *m;
+      }
+    } else if (r.Is("--hold")) {
+      const std::string v = r.Value();
+      if (Lower(v) == "none") {
+        o.HoldMask = 0;
+      } else {
+        const auto m = ParseLineList(v, kHoldNames, kHoldMasks, 2);
+        if (!m) throw EUsageError("--hold: нужен список из RTS, DTR через запятую или none, а не «" + v + "»");
+        o.HoldMask = *m;
+      }
+    } else if (r.Is("--tsc")) {
+      r.NoValue();
+      o.UseTSC = true;
+    } else if (r.Is("--simulate")) {
+      o.Simulate = r.Value();
+      if (o.Simulate.empty()) throw EUsageError("--simulate: нужно имя файла формы сигналов");
+    } else if (r.Is("--device")) {
+      o.Device = r.Value();
+      if (o.Device.empty()) throw EUsageError("--device: нужен путь к устройству");
+    } else if (r.Is("-o") || r.Is("--output")) {
+      o.Output = r.Value();
+      have_output = true;
+    } else {
+      r.Unknown();
+    }
+  }
+  if (!have_output) throw EUsageError("не указан файл трассы (-o ФАЙЛ.vcd или -o ФАЙЛ.csv)");
+  o.Format = TraceFormatFromName(o.Output);
+  if (o.Format == TTraceFormat::Auto)
+    throw EUsageError("-o: у файла трассы должно быть расширение .vcd или .csv, а не «" + o.Output + "»");
+  if (!o.Simulate.empty() && !o.Device.empty()) throw EUsageError("--simulate и --device вместе не бывают");
+  return o;
+}
+
+TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
+  TRenderOptions o;
+  bool have_output = false, have_trace = false;
+  TArgReader r(args);
+  while (r.Next()) {
+    if (r.Positional()) {
+      if (have_trace) r.Unknown();
+      o.Trace = r.Name();
+      have_trace = true;
+    } else if (r.Is("--ini")) {
+      o.Ini = r.Value();
+      if (o.Ini.empty()) throw EUsageError("--ini: нужно имя файла настроек");
+    } else if (r.Is("--marker-a")) {
+      o.MarkerA = static_cast<int32_t>(ParseInteger(r.Value(), "--marker-a", INT32_MIN, INT32_MAX));
+    } else if (r.Is("--marker-b")) {
+      o.MarkerB = static_cast<int32_t>(ParseInteger(r.Value(), "--marker-b", INT32_MIN, INT32_MAX));
+    } else if (r.Is("--height")) {
+      o.Height = static_cast<int32_t>(ParseInteger(r.Value(), "--height", 1, INT32_MAX));
+    } else if (r.Is("-o") || r.Is("--output")) {
+      o.Output = r.Value();
+      have_output = true;
+    } else {
+      r.Unknown();
+    }
+  }
+  if (!have_trace) throw EUsageError("не указан файл трассы (.vcd или .csv)");
+  if (!have_output) throw EUsageError("не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp или .gif)");
+  o.FilterIndex = PictureFilterForName(o.Output);
+  if (o.FilterIndex == 0)
+    throw EUsageError("-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp или .gif, а не «" + o.Output + "»");
+  return o;
+}
+
+std::string Usage() {
+  return "Kestrova — логический анализатор на последовательном порту, командная строка.\n"
+         "\n"
+         "Использование:\n"
+         "  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
+         "  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif\n"
+         "  kestrova-cli КОМАНДА --help    подробно о команде\n"
+         "\n"
+         "Коды завершения: 0 — готово; 1 — ошибка (файл не читается, захват не удался,\n"
+         "запись не удалась); 2 — неверные аргументы.\n";
+}
+
+std::string CaptureUsage() {
+  return "Использование: kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
+         "\n"
+         "Захват: задержка взвода 1 с, ожидание запуска, затем запись каждого изменения\n"
+         "регистра состояния модема (CTS, DSR, RI, DCD) с отметкой времени в мкс.\n"
+         "\n"
+         "Параметры:\n"
+         "  --port COM1..COM4  порт: его базовый адрес и устройство, занятое на время\n"
+         "                     захвата (по умолчанию COM1)\n"
+         "  --address АДРЕС    свой базовый адрес UART: 0x3F8, x3F8, $3F8 или десятичный\n"
+         "                     1016; вместе с --port устройство остаётся от порта,\n"
+         "                     без --port устройство не занимается\n"
+         "  --time МС          время записи, от 1 до 1000000 мс (по умолчанию 10)\n"
+         "  --trigger СПИСОК   линии запуска через запятую из CTS, DSR, RI, DCD\n"
+         "                     (по умолчанию DCD): запись начинается после первого\n"
+         "                     изменения любой из них, в любую сторону;\n"
+         "                     none — без запуска: запись начинается сразу после\n"
+         "                     задержки взвода\n"
+         "  --hold СПИСОК      держать выходы RTS, DTR (через запятую) активными\n"
+         "                     всё время захвата\n"
+         "  --tsc              отметки времени по счётчику тактов процессора (TSC)\n"
+         "  --simulate ФАЙЛ    моделируемый UART по файлу формы сигналов, в\n"
+         "                     виртуальном времени: прогон в точности повторяем,\n"
+         "                     настоящие порты не затрагиваются\n"
+         "  --device ПУТЬ      работать через драйвер этого устройства (/dev/ttyUSB0)\n"
+         "  -o ТРАССА          файл трассы, .vcd или .csv (обязателен)\n"
+         "\n"
+         "Без --simulate и --device регистры UART читаются напрямую, если у программы\n"
+         "есть на это право (CAP_SYS_RAWIO или root), иначе — через драйвер\n"
+         "/dev/ttyS0../dev/ttyS3 для COM1..COM4.\n"
+         "Ctrl+C во время задержки взвода или ожидания запуска прерывает захват (код 1,\n"
+         "файл не пишется); во время записи не действует. Если линии запуска так и не\n"
+         "изменились до конца файла формы сигналов, захват завершается с ошибкой.\n"
+         "Когда кончается память, запись останавливается, записанное сохраняется в\n"
+         "файл, код завершения 1.\n";
+}
+
+std::string RenderUsage() {
+  return "Использование: kestrova-cli render ТРАССА [параметры] -o РИСУНОК\n"
+         "\n"
+         "Рисует временную диаграмму трассы (.vcd или .csv) так же, как её сохраняет\n"
+         "окно программы.\n"
+         "\n"
+         "Параметры:\n"
+         "  --ini ФАЙЛ       настройки отображения из Kestrova.ini: масштаб, сетка,\n"
+         "                   строки, инверсия, цвета, единицы; без него — настройки\n"
+         "                   первого запуска\n"
+         "  --marker-a МКС   маркер A, мкс (по умолчанию 0)\n"
+         "  --marker-b МКС   маркер B, мкс (по умолчанию 0)\n"
+         "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n"
+         "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF)\n";
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+  if (args.empty()) {
+    err << Usage();
+    return kExitUsage;
+  }
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << Usage();
+    return kExitOk;
+  }
+  const bool capture = command == "capture", render = command == "render";
+  if (!capture && !render) {
+    err << "kestrova-cli: неизвестная команда «" << command << "»\n\n" << Usage();
+    return kExitUsage;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const auto& a : rest) {
+    if (a == "--help" || a == "-h") {
+      out << (capture ? CaptureUsage() : RenderUsage());
+      return kExitOk;
+    }
+  }
+  try {
+    if (capture) return RunCaptureCommand(ParseCaptureOptions(rest), out, err, sys);
+    return RunRenderCommand(ParseRenderOptions(rest), out, err);
+  } catch (const EUsageError& e) {
+    err << "kestrova-cli " << command << ": " << e.what() << "\n\n" << (capture ? CaptureUsage() : RenderUsage());
+    return kExitUsage;
+  }
+}
+
+}  // namespace kestrova::cli

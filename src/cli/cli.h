@@ -1,0 +1,112 @@
+#pragma once
+// kestrova-cli: captures to a trace file and draws trace files as pictures,
+// without the window. RunCli is the whole program; main only hands it the
+// arguments, so tests run it in-process.
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "acquisition/trace_file.h"
+#include "platform/clock.h"
+#include "platform/direct_port.h"
+#include "platform/tty_port.h"
+
+namespace kestrova::cli {
+
+// Exit codes.
+enum : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// Everything the real capture path reaches outside the process. The
+// defaults are the real ones; tests replace them so that no port or device
+// of the machine is ever touched.
+struct TCliSystem {
+  const TPortSysCalls* PortSys = &TPortSysCalls::Real();
+  const TTySysCalls* TtySys = &TTySysCalls::Real();
+  // The device behind "COM1".."COM4", for the driver and for the hold.
+  std::string (*ComPath)(const std::string& name) = nullptr;  // null: ComDevicePath
+  IClock* Clock = nullptr;                                    // null: SystemClock()
+  // Set by the program's SIGINT handler; ends a capture's waiting as Stop
+  // does. Not seen while recording, which pumps nothing.
+  const volatile std::sig_atomic_t* Interrupt = nullptr;
+  // Caps the trace, as exhausted memory would.
+  size_t TraceCapacityLimit = SIZE_MAX;
+};
+
+// Bad command-line arguments; the message is for the user.
+class EUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCaptureOptions {
+  std::optional<int> PortItem;       // --port: 0..3 for COM1..COM4
+  std::optional<uint16_t> Address;   // --address
+  uint32_t TimeMs = 10;              // --time
+  uint8_t TriggerMask = 0x80;        // --trigger, DCD unless told
+  bool NoTrigger = false;            // --trigger none
+  uint8_t HoldMask = 0;              // --hold
+  bool UseTSC = false;               // --tsc
+  std::string Simulate;              // --simulate: waveform file
+  std::string Device;                // --device: driver device path
+  std::string Output;                // -o
+  TTraceFormat Format = TTraceFormat::Auto;
+
+  // Base address: --address, else the port's, else COM1's.
+  uint16_t PortAddress() const;
+  // The COM name the capture holds: the port's, COM1 when neither --port
+  // nor --address is given, empty for a bare --address.
+  std::string DeviceName() const;
+};
+
+constexpr int32_t kDefaultPictureHeight = 235;
+
+struct TRenderOptions {
+  std::string Trace;     // the trace file
+  std::string Ini;       // --ini, empty: the settings file's defaults
+  int32_t MarkerA = 0;   // --marker-a, µs
+  int32_t MarkerB = 0;   // --marker-b, µs
+  int32_t Height = kDefaultPictureHeight;
+  std::string Output;    // -o
+  int FilterIndex = 0;   // the save dialog's type, from the extension
+};
+
+// Parsers of the arguments after the sub-command; throw EUsageError.
+TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args);
+TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+// Filter index of a picture name: .jpg 1, .jpeg 2, .bmp 3, .gif 4 (any
+// letter case); 0 for anything else.
+int PictureFilterForName(const std::string& path);
+
+// Line masks of a list such as "CTS,DCD" (any letter case); nullopt for a
+// name that is not in `names`, an empty item or an empty list.
+std::optional<uint8_t> ParseLineList(const std::string& text, const char* const* names, const uint8_t* masks,
+                                     size_t count);
+
+// How a capture without --simulate reaches the UART.
+struct TRealAccess {
+  enum TKind { Direct, Driver } Kind = Direct;
+  std::string DevicePath;  // Driver: the device TTyPort opens
+  std::string HoldName;    // Direct: the COM device held meanwhile, empty for none
+};
+// direct_ok: the program may reach the UART's I/O ports itself.
+TRealAccess ChooseRealAccess(const TCaptureOptions& options, bool direct_ok,
+                             std::string (*com_path)(const std::string&));
+
+std::string Usage();
+std::string CaptureUsage();
+std::string RenderUsage();
+
+int RunCaptureCommand(const TCaptureOptions& options, std::ostream& out, std::ostream& err, const TCliSystem& sys);
+int RunRenderCommand(const TRenderOptions& options, std::ostream& out, std::ostream& err);
+
+// args without the program name.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const TCliSystem& sys = TCliSystem());
+
+}  // namespace kestrova::cli

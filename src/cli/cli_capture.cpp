@@ -1,0 +1,271 @@
+// The capture command: the simulated UART in virtual time, or the real
+// port through direct register access or the serial driver.
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+#include "acquisition/capture.h"
+#include "acquisition/capture_params.h"
+#include "acquisition/waveform_file.h"
+#include "cli/cli.h"
+#include "platform/com_device.h"
+#include "platform/serial_devices.h"
+#include "platform/sim_uart.h"
+
+namespace kestrova::cli {
+namespace {
+
+// The window calibrates this long at start-up; so does the command.
+constexpr uint32_t kCalibrationMs = 2000;
+constexpr uint64_t kArmingNs = 1000000000;
+constexpr uint32_t kArmingMs = 1000;
+
+// The message pump of the simulated run: each run costs the waveform's
+// pump time, the arming timer fires after one second of the UART's clock.
+// Once the trigger wait has read the inputs after the waveform's last
+// change without a trigger, none can come (the outputs stay as they are
+// while waiting), so the wait is ended as Stop would end it.
+class TSimHost final : public ICaptureHost {
+ public:
+  TSimHost(TSimUart& uart, uint64_t pump_ns, bool& stop, const volatile std::sig_atomic_t* interrupt)
+      : uart_(uart), pump_ns_(pump_ns), stop_(stop), interrupt_(interrupt) {}
+
+  // Virtual time of the waveform's last change.
+  void SetQuietFrom(uint64_t ns) { quiet_from_ns_ = ns; }
+
+  void PumpMessages() override {
+    const bool waiting_for_trigger = !arming_;
+    uart_.AdvanceNs(pump_ns_);
+    if (arming_ && uart_.NowNs() - arm_start_ >= kArmingNs) arming_ = false;
+    if (interrupt_ && *interrupt_) {
+      interrupted_ = true;
+      stop_ = true;
+    }
+    if (waiting_for_trigger) {
+      if (read_after_quiet_) {
+        no_trigger_ = true;
+        stop_ = true;
+      } else if (uart_.NowNs() > quiet_from_ns_) {
+        read_after_quiet_ = true;  // this pass reads the final levels
+      }
+    }
+  }
+  void StartArmingTimer() override {
+    arming_ = true;
+    arm_start_ = uart_.NowNs();
+  }
+  bool ArmingTimerEnabled() override { return arming_; }
+
+  bool Interrupted() const { return interrupted_; }
+  bool NoTrigger() const { return no_trigger_; }
+
+ private:
+  TSimUart& uart_;
+  uint64_t pump_ns_;
+  bool& stop_;
+  const volatile std::sig_atomic_t* interrupt_;
+  bool arming_ = false;
+  uint64_t arm_start_ = 0;
+  uint64_t quiet_from_ns_ = 0;
+  bool read_after_quiet_ = false;
+  bool no_trigger_ = false;
+  bool interrupted_ = false;
+};
+
+// The real run has no messages; its pump only looks for Ctrl+C and serves
+// the arming timer on the clock.
+class TRealHost final : public ICaptureHost {
+ public:
+  TRealHost(IClock& clock, bool& stop, const volatile std::sig_atomic_t* interrupt)
+      : clock_(clock), stop_(stop), interrupt_(interrupt) {}
+  void PumpMessages() override {
+    if (arming_ && static_cast<uint32_t>(clock_.TickCount() - arm_start_) >= kArmingMs) arming_ = false;
+    if (interrupt_ && *interrupt_) {
+      interrupted_ = true;
+      stop_ = true;
+    }
+  }
+  void StartArmingTimer() override {
+    arming_ = true;
+    arm_start_ = clock_.TickCount();
+  }
+  bool ArmingTimerEnabled() override { return arming_; }
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  IClock& clock_;
+  bool& stop_;
+  const volatile std::sig_atomic_t* interrupt_;
+  bool arming_ = false;
+  uint32_t arm_start_ = 0;
+  bool interrupted_ = false;
+};
+
+std::string LineNames(uint8_t mask) {
+  static constexpr const char* kNames[4] = {"CTS", "DSR", "RI", "DCD"};
+  std::string s;
+  for (int k = 0; k < 4; ++k) {
+    if (!(mask & (0x10 << k))) continue;
+    if (!s.empty()) s += ",";
+    s += kNames[k];
+  }
+  return s;
+}
+
+void ReportCounter(const THighResTimer& timer, const TCaptureOptions& o, std::ostream& out, std::ostream& err) {
+  if (o.UseTSC && !timer.UseTSC()) err << "Внимание: счётчика тактов (TSC) нет, время берётся от счётчика производительности\n";
+  out << "Счётчик: " << (timer.UseTSC() ? "TSC" : "производительности") << ", " << timer.CountSpeed()
+      << " отсчётов/мкс\n";
+}
+
+// What follows a capture whichever backend ran it.
+int Finish(const TCaptureOptions& o, const TCaptureResult& r, const TTrace& trace, bool interrupted, bool no_trigger,
+           std::ostream& out, std::ostream& err) {
+  switch (r.Failure) {
+    case TCaptureFailure::PortNotOpened:
+      err << "Захват не удался: " << r.Error << "\n";
+      return kExitFailure;
+    case TCaptureFailure::TraceFull:
+      err << "Захват не удался: " << r.Error << "\n";
+      if (trace.size() < 2) return kExitFailure;  // nothing was recorded
+      break;
+    case TCaptureFailure::None:
+      if (interrupted) {
+        err << "Захват прерван до начала записи; файл не записан\n";
+        return kExitFailure;
+      }
+      if (no_trigger) {
+        err << "Запуск не наступил: линии " << LineNames(o.TriggerMask)
+            << " не изменились до конца файла формы сигналов; файл не записан\n";
+        return kExitFailure;
+      }
+      break;
+  }
+  out << "Время последнего захвата: " << static_cast<uint32_t>(r.CaptureEndTick - r.S0) << " ms\n";
+  out << "Записей: " << trace.size() << ", длительность записи: " << trace.back().Time << " мкс\n";
+  try {
+    WriteTraceFile(trace, o.Output, o.Format);
+  } catch (const ETraceFileError& e) {
+    err << "Ошибка: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  out << "Трасса записана в «" << o.Output << "»\n";
+  return r.Failure == TCaptureFailure::None ? kExitOk : kExitFailure;
+}
+
+TCaptureSettings SettingsOf(const TCaptureOptions& o) {
+  TCaptureSettings s;
+  s.PortAddress = o.PortAddress();
+  s.DeviceName = o.DeviceName();
+  s.CaptureTime = o.TimeMs;
+  s.HoldMask = o.HoldMask;
+  s.TriggerMask = o.NoTrigger ? 0 : o.TriggerMask;
+  s.SkipTriggerWait = o.NoTrigger;
+  return s;
+}
+
+int RunSimulated(const TCaptureOptions& o, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+  TWaveform wave;
+  try {
+    wave = ReadWaveformFile(o.Simulate);
+  } catch (const EWaveformError& e) {
+    err << e.what() << "\n";
+    return kExitFailure;
+  }
+  TSimUart uart(TSimUart::TTimeMode::Virtual);
+  wave.Configure(uart);  // the counter must be there before the timer
+  THighResTimer timer(uart.Clock());
+  timer.SetUseTSC(o.UseTSC);
+  timer.Calibrate(kCalibrationMs);
+  out << "Доступ: моделируемый UART по файлу «" << o.Simulate << "»\n";
+  ReportCounter(timer, o, out, err);
+
+  TSmallPort port(&uart);
+  TNullComDevice device;
+  TCaptureRig rig{port, timer, uart.Clock(), device};
+  TTrace trace;
+  trace.SetCapacityLimit(sys.TraceCapacityLimit);
+  bool stop = false;
+  TSimHost host(uart, wave.PumpNs, stop, sys.Interrupt);
+  const uint64_t start_ns = wave.Start(uart);
+  host.SetQuietFrom(start_ns + (wave.Changes.empty() ? 0 : static_cast<uint64_t>(std::llround(wave.Changes.back().TimeUs * 1000))));
+  const TCaptureResult r = RunCapture(SettingsOf(o), rig, trace, host, stop);
+  return Finish(o, r, trace, host.Interrupted(), host.NoTrigger(), out, err);
+}
+
+int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+  std::string (*com_path)(const std::string&) = sys.ComPath ? sys.ComPath : ComDevicePath;
+  const uint16_t base = o.PortAddress();
+  bool direct_ok = false;
+  std::string direct_error;
+  if (o.Device.empty()) {
+    // Asking for the ports is the only way to learn whether they may be had.
+    TDirectPortBackend probe(*sys.PortSys);
+    direct_ok = probe.Open(base);
+    direct_error = probe.LastError();
+    probe.Close();
+  }
+  const TRealAccess access = ChooseRealAccess(o, direct_ok, com_path);
+
+  std::unique_ptr<IPortBackend> backend;
+  std::unique_ptr<IComDevice> device;
+  TCaptureSettings settings = SettingsOf(o);
+  if (access.Kind == TRealAccess::Direct) {
+    backend = std::make_unique<TDirectPortBackend>(*sys.PortSys);
+    device = std::make_unique<TSerialDevice>(com_path);
+    settings.DeviceName = access.HoldName;
+    if (direct_ok) out << "Доступ: " << AccessText(TPortAccess::DirectRegisters) << ", адрес " << AdrText(base) << "\n";
+  } else {
+    // The driver backend holds its device itself; a second hold would lock
+    // it out.
+    if (o.Device.empty()) out << direct_error << "\n";
+    backend = std::make_unique<TTyPort>(access.DevicePath, *sys.TtySys);
+    device = std::make_unique<TNullComDevice>();
+    settings.DeviceName.clear();
+    out << "Доступ: " << AccessText(AccessForDevice(access.DevicePath), access.DevicePath) << "\n";
+  }
+
+  IClock& clock = sys.Clock ? *sys.Clock : SystemClock();
+  THighResTimer timer(clock);
+  timer.SetUseTSC(o.UseTSC);
+  timer.Calibrate(kCalibrationMs);
+  ReportCounter(timer, o, out, err);
+
+  TSmallPort port(backend.get());
+  TCaptureRig rig{port, timer, clock, *device};
+  TTrace trace;
+  trace.SetCapacityLimit(sys.TraceCapacityLimit);
+  bool stop = false;
+  TRealHost host(clock, stop, sys.Interrupt);
+  const TCaptureResult r = RunCapture(settings, rig, trace, host, stop);
+  return Finish(o, r, trace, host.Interrupted(), false, out, err);
+}
+
+}  // namespace
+
+TRealAccess ChooseRealAccess(const TCaptureOptions& options, bool direct_ok,
+                             std::string (*com_path)(const std::string&)) {
+  TRealAccess a;
+  if (!options.Device.empty()) {
+    a.Kind = TRealAccess::Driver;
+    a.DevicePath = options.Device;
+    return a;
+  }
+  const std::string name = options.DeviceName();
+  if (direct_ok || name.empty()) {
+    // Without a device to fall back on, the direct backend tells why the
+    // ports cannot be had.
+    a.Kind = TRealAccess::Direct;
+    a.HoldName = name;
+    return a;
+  }
+  a.Kind = TRealAccess::Driver;
+  a.DevicePath = com_path(name);
+  return a;
+}
+
+int RunCaptureCommand(const TCaptureOptions& options, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+  return options.Simulate.empty() ? RunReal(options, out, err, sys) : RunSimulated(options, out, err, sys);
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,46 @@
+// The render command: a trace file drawn and saved as the window saves it.
+#include <fstream>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "display/diagram_renderer.h"
+#include "display/display_settings.h"
+#include "export/picture_error.h"
+#include "export/picture_file.h"
+#include "platform/ini_file.h"
+
+namespace kestrova::cli {
+
+int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& err) {
+  TTrace trace;
+  try {
+    trace = ReadTraceFile(o.Trace);
+  } catch (const ETraceFileError& e) {
+    err << "Ошибка: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  TDiagramSettings settings = DefaultDisplaySettings();
+  if (!o.Ini.empty()) {
+    // A missing settings file would quietly give the defaults: a name given
+    // on purpose must be there.
+    if (!std::ifstream(o.Ini)) {
+      err << "Ошибка: не удалось открыть файл настроек «" << o.Ini << "»\n";
+      return kExitFailure;
+    }
+    settings = DisplaySettingsFromIni(TIniFile(o.Ini));
+  }
+  settings.MarkerA = o.MarkerA;
+  settings.MarkerB = o.MarkerB;
+  try {
+    const TBitmap8 bmp = RenderBitmap(trace, settings, o.Height);
+    SavePicture(bmp, o.Output, o.FilterIndex);
+    out << "Рисунок " << bmp.Width << " x " << bmp.Height << " записан в «" << o.Output << "»\n";
+  } catch (const std::exception& e) {
+    // Scale and size errors of the drawing, and the picture writers' own.
+    err << "Ошибка: рисунок «" << o.Output << "» не сохранён: " << e.what() << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace kestrova::cli

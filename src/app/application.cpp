@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/error_report.h"
+#include "platform/ini_file.h"
 #include "platform/numeric.h"
 
 namespace kestrova {
@@ -18,15 +19,15 @@ void InitApplication(QApplication& app) {
   InitDecimalSeparatorFromLocale();
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const std::function<TWindowRig()>& make_rig) {
   QApplication app(argc, argv);
   InitApplication(app);
   TQtDialogs dialogs;
   int result = 0;
   {
-    TMainWindow window(dialogs);
+    TMainWindow window(dialogs, make_rig());
     dialogs.SetParent(&window);
-    TAboutForm about(&window);
+    TAboutForm about(&window, TAboutForm::MailAddressFromSettings(TIniFile(window.SettingsPath())));
     AboutForm = &about;
     window.show();
     result = app.exec();

@@ -2,6 +2,9 @@
 // The program's start and end: the application object with its title, the
 // main window and the about box, and the message loop.
 #include <QApplication>
+#include <functional>
+
+#include "app/main_window.h"
 
 namespace kestrova {
 
@@ -16,7 +19,8 @@ extern TAboutForm* AboutForm;
 void InitApplication(QApplication& app);
 
 // Runs the program: creates the window and the about box, shows the window
-// and dispatches events until it has been closed.
-int RunApplication(int argc, char** argv);
+// and dispatches events until it has been closed. make_rig is called once
+// the application object exists.
+int RunApplication(int argc, char** argv, const std::function<TWindowRig()>& make_rig);
 
 }  // namespace kestrova

@@ -8,15 +8,27 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "app/application.h"
+#include <QCoreApplication>
+#include <QDir>
+
+#include "acquisition/capture.h"
+#include "acquisition/capture_params.h"
+#include "acquisition/trace_file.h"
 #include "app/about_form.h"
+#include "app/application.h"
 #include "app/widgets/error_report.h"
 #include "app/widgets/glyphs.h"
+#include "display/diagram_palette.h"
+#include "display/time_text.h"
+#include "export/picture_file.h"
+#include "platform/ini_file.h"
 
 namespace kestrova {
 
+// The four picture types keep their numbers; the trace files follow them.
 const char* const TMainWindow::kSavePictureFilter =
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif";
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
+    "|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv";
 
 namespace {
 
@@ -92,18 +104,43 @@ TRzToolButton* MakeColorButton(QWidget* parent, const char* name, int y) {
   return b;
 }
 
-// A float from an extended value as the FPU stores it: out of range becomes
-// infinity instead of undefined behaviour.
-float ToSingle(Extended v) {
-  if (v > FLT_MAX) return HUGE_VALF;
-  if (v < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(v);
-}
+// The capture's view of the window while it waits: the message pump and the
+// arming timer.
+class TWindowCaptureHost final : public ICaptureHost {
+ public:
+  TWindowCaptureHost(TTimer& timer, const std::function<void()>& after_pump)
+      : timer_(timer), after_pump_(after_pump) {}
+  void PumpMessages() override {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (after_pump_) after_pump_();
+  }
+  void StartArmingTimer() override { timer_.SetEnabled(true); }
+  bool ArmingTimerEnabled() override { return timer_.Enabled(); }
+
+ private:
+  TTimer& timer_;
+  const std::function<void()>& after_pump_;
+};
+
+std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Save dialog types beyond the pictures: the trace itself.
+constexpr int kVcdFilterIndex = 5, kCsvFilterIndex = 6;
 
 }  // namespace
 
-TMainWindow::TMainWindow(IDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), previous_error_dialogs_(SetErrorReportDialogs(&dialogs)) {
+TMainWindow::TMainWindow(IDialogs& dialogs, TWindowRig rig, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      previous_error_dialogs_(SetErrorReportDialogs(&dialogs)),
+      rig_(std::move(rig)),
+      clock_(rig_.Clock ? *rig_.Clock : SystemClock()),
+      HighResTimer1(clock_) {
+  if (!rig_.Ports) {
+    null_ports_ = std::make_unique<TFixedPortRouter>(null_backend_, null_device_);
+    rig_.Ports = null_ports_.get();
+  }
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Kestrova ver. 1.2"));
   setFont(WindowFont());
@@ -150,6 +187,10 @@ void TMainWindow::CreateControls() {
   ScrollBox1 = Named(new TDiagramView(this), "ScrollBox1");
   Image = ScrollBox1->Image();
   Image->setObjectName(QStringLiteral("Image"));
+  ScrollBox1->SetPalette(DiagramPalette());
+  ScrollBox1->Paint = [this](int64_t x0, int w, int h, uint8_t* dst, ptrdiff_t stride) {
+    if (renderer_) renderer_->Paint(x0, w, h, dst, stride);
+  };
 
   // Markers and capture.
   Panel1 = Named(new TPanel(this), "Panel1");
@@ -210,6 +251,8 @@ void TMainWindow::CreateControls() {
   StaticText5 = MakeStaticText(port, "StaticText5", "Время захвата (ms)", 4, 68, 121, 17);
   CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, 1, 1000000, 10, 50, "Время записи сигнала");
   CaptureTime->setFrame(true);
+  AccessText = MakeStaticText(port, "AccessText", "", 4, 96, 214, 17);
+  AccessText->setWordWrap(false);
   GroupBox2 = Place(Named(new TGroupBox(QStringLiteral("Удерживать сигналы"), port), "GroupBox2"), 216, 8, 137, 65);
   HoldRTS = MakeCheckBox(GroupBox2, "HoldRTS", "RTS", 8, 16, 97, 17, "Удерживать сигнал RTS");
   HoldDTR = MakeCheckBox(GroupBox2, "HoldDTR", "DTR", 8, 40, 97, 17, "Удерживать сигнал DTR");
@@ -346,6 +389,9 @@ void TMainWindow::resizeEvent(QResizeEvent* event) {
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
   Guarded([this] { FormClose(this); });
+  // A capture still waiting for its trigger would keep the program alive
+  // with no window left to stop it: closing stops it.
+  if (capturing_) FStopRequested = true;
   event->accept();
 }
 
@@ -363,8 +409,85 @@ void TMainWindow::showEvent(QShowEvent* event) {
 
 // ---- handlers
 
+std::string TMainWindow::SettingsPath() const {
+  if (!rig_.IniPath.empty()) return rig_.IniPath;
+  return Utf8(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrova.ini")));
+}
+
+void TMainWindow::BackToIdle() {
+  StartTimer->SetEnabled(false);
+  StaticText10->SetColor(clBtnFace);
+  StartButton->setEnabled(true);
+  StopButton->setEnabled(false);
+  PageControl->setEnabled(true);
+}
+
+void TMainWindow::TakeNewTrace(bool draw) {
+  facts_.reset();
+  const int32_t max = TrackBarMaxFor(FTrace.empty() ? 0 : FTrace.back().Time);
+  TrackBar1->SetMax(max);
+  TrackBar2->SetMax(max);
+  if (draw) DrawDiagram();
+}
+
 void TMainWindow::StartButtonClick(QObject*) {
-  // TODO(lead): the capture run.
+  if (capturing_) return;
+  StartButton->setEnabled(false);
+  StopButton->setEnabled(true);
+  PageControl->setEnabled(false);
+  FStopRequested = false;
+
+  const std::string item = Utf8(PortComboBox->Text());
+  const TPortRoute route = rig_.Ports->RouteFor(item);
+  SPort.SetBackend(route.Backend);
+  AccessText->SetCaption(FromUtf8(route.AccessText));
+  TCaptureSettings settings;
+  settings.PortAddress = FPortAddress;
+  settings.DeviceName = item;
+  settings.CaptureTime = FCaptureTime;
+  settings.HoldMask = HoldMask(HoldRTS->Checked(), HoldDTR->Checked());
+  settings.TriggerMask = TriggerMask(CTS_Start->Checked(), DSR_Start->Checked(), RI_Start->Checked(), DCD_Start->Checked());
+
+  // The capture starts from an empty trace; the view keeps the last drawing
+  // over the old one until the next redraw.
+  shown_trace_ = std::move(FTrace);
+  FTrace = TTrace();
+  std::optional<TTraceFacts> old_facts = std::move(facts_);
+  facts_.reset();
+  if (renderer_) {
+    const TDiagramSettings drawn = renderer_->Settings();
+    renderer_ = std::make_unique<TDiagramRenderer>(shown_trace_, drawn, old_facts ? &*old_facts : nullptr);
+  }
+
+  TWindowCaptureHost host(*StartTimer, rig_.AfterPump);
+  TCaptureRig rig{SPort, HighResTimer1, clock_, *route.Device};
+  TCaptureResult result;
+  capturing_ = true;
+  try {
+    result = RunCapture(settings, rig, FTrace, host, FStopRequested);
+  } catch (...) {
+    capturing_ = false;
+    BackToIdle();
+    throw;
+  }
+  capturing_ = false;
+  FCaptureEndTick = static_cast<int32_t>(result.CaptureEndTick);
+  BackToIdle();
+
+  if (result.Failure == TCaptureFailure::PortNotOpened) {
+    // Nothing was captured: the last trace is still the one shown.
+    FTrace = std::move(shown_trace_);
+    shown_trace_ = TTrace();
+    facts_ = std::move(old_facts);
+    if (renderer_) renderer_ = std::make_unique<TDiagramRenderer>(FTrace, renderer_->Settings(), facts_ ? &*facts_ : nullptr);
+    dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Error);
+    return;
+  }
+  StatusBar1->SetPanelText(
+      2, QStringLiteral("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(result.CaptureEndTick - result.S0)));
+  TakeNewTrace(!FStopRequested);
+  if (result.Failure == TCaptureFailure::TraceFull)
+    dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Warning);
 }
 
 void TMainWindow::StopButtonClick(QObject*) { FStopRequested = true; }
@@ -378,34 +501,129 @@ void TMainWindow::StartTimerTimer(QObject*) {
 
 void TMainWindow::RenderOnChange(QObject*) { DrawDiagram(); }
 
-QString TMainWindow::TimeText(int64_t us) const {
-  if (GridInMCS->Checked()) return QString::fromStdString(FloatToStr(static_cast<Extended>(us))) + QStringLiteral(" мкс");
-  return QString::fromStdString(FloatToStr(static_cast<Extended>(us) / 1000)) + QStringLiteral(" мс");
-}
+QString TMainWindow::ReadoutText(int64_t us) const { return FromUtf8(TimeText(us, GridInMCS->Checked())); }
 
 void TMainWindow::TrackBarChange(QObject*) {
-  const int64_t a = TrackBar1->Position(), b = TrackBar2->Position();
-  Label4->SetCaption(TimeText(a));
-  Label5->SetCaption(TimeText(b));
-  Label6->SetCaption(TimeText(b - a));
+  const int32_t a = TrackBar1->Position(), b = TrackBar2->Position();
+  const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
+  Label4->SetCaption(ReadoutText(a));
+  Label5->SetCaption(ReadoutText(b));
+  Label6->SetCaption(ReadoutText(d));
   DrawDiagram();
 }
 
+namespace {
+struct TRowKeys {
+  const char *Show, *Inv, *Wait, *Color;
+};
+constexpr TRowKeys kRowKeys[4] = {{"ShowCTS", "InvCTS", "WaitCTS", "CTSColor"},
+                                  {"ShowDSR", "InvDSR", "WaitDSR", "DSRColor"},
+                                  {"ShowRI", "InvRI", "WaitRI", "RIColor"},
+                                  {"ShowDCD", "InvDCD", "WaitDCD", "DCDColor"}};
+}  // namespace
+
 void TMainWindow::FormCreate(QObject*) {
-  // TODO(lead): load the settings, calibrate the timer, fill status panels 0
-  // and 1, restore the window state.
+  const TIniFile ini(SettingsPath());
+  const int com = ini.ReadInteger("main", "com_num", 0);
+  PortComboBox->SetItemIndex(com >= 0 && com < 4 ? com : -1);
+  PortComboBoxChange(PortComboBox);
+  CaptureTime->SetValue(ini.ReadFloat("main", "CaptureTime", 10));
+  CaptureTimeChange(CaptureTime);
+  PixPmsSpin->SetValue(ini.ReadFloat("main", "PixPmsSpin", 1));
+  PixPmsDiv->SetValue(ini.ReadFloat("main", "PixPmsDiv", 1));
+  ShowGrid->SetChecked(ini.ReadBool("main", "ShowGrid", false));
+  VGridCap->SetChecked(ini.ReadBool("main", "VGridCap", false));
+  VGridEven->SetChecked(ini.ReadBool("main", "VGridEven", false));
+  VGridSp->SetValue(ini.ReadFloat("main", "VGridSp", 10));
+  HoldRTS->SetChecked(ini.ReadBool("main", "HoldRTS", false));
+  HoldDTR->SetChecked(ini.ReadBool("main", "HoldDTR", false));
+  CBUseTSC->SetChecked(ini.ReadBool("main", "UseTSC", false));
+  CBUseTSCClick(CBUseTSC);
+  TCheckBox* const shows[4] = {CTS_Enabled, DSR_Enabled, RI_Enabled, DCD_Enabled};
+  TCheckBox* const invs[4] = {CTS_Inv, DSR_Inv, RI_Inv, DCD_Inv};
+  TCheckBox* const waits[4] = {CTS_Start, DSR_Start, RI_Start, DCD_Start};
+  TRzToolButton* const colors[4] = {CTSColor, DSRColor, RIColor, DCDColor};
+  for (int k = 0; k < 4; ++k) shows[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Show, true));
+  for (int k = 0; k < 4; ++k) invs[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Inv, false));
+  for (int k = 0; k < 4; ++k) waits[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Wait, k == 3));
+  for (int k = 0; k < 4; ++k) colors[k]->SetColor(static_cast<TColor>(ini.ReadInteger("colors", kRowKeys[k].Color, 0)));
+  if (ini.ReadString("main", "GridIn", "mcs") == "mcs")
+    GridInMCS->SetChecked(true);
+  else
+    GridInMS->SetChecked(true);
+
+  HighResTimer1.Calibrate(2000);
+  StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
+                                                     : QStringLiteral("Используется TSC: НЕТ"));
+  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed())));
+
+  if (ini.ReadString("Window", "State", "wsNormal") != "wsNormal") setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TMainWindow::AboutExecute(QObject*) {
   if (AboutForm) dialogs_.ShowModal(*AboutForm);
 }
 
+TDiagramSettings TMainWindow::DisplaySettings() {
+  TDiagramSettings st;
+  st.PixPmsSpin = PixPmsSpin->Value();
+  st.PixPmsDiv = PixPmsDiv->Value();
+  st.VGridSp = VGridSp->Value();
+  st.ShowGrid = ShowGrid->Checked();
+  st.VGridCap = VGridCap->Checked();
+  st.VGridEven = VGridEven->Checked();
+  st.GridInMCS = GridInMCS->Checked();
+  st.Enabled = {CTS_Enabled->Checked(), DSR_Enabled->Checked(), RI_Enabled->Checked(), DCD_Enabled->Checked()};
+  st.Inv = {CTS_Inv->Checked(), DSR_Inv->Checked(), RI_Inv->Checked(), DCD_Inv->Checked()};
+  st.Colors = {CTSColor->Color(), DSRColor->Color(), RIColor->Color(), DCDColor->Color()};
+  st.MarkerA = TrackBar1->Position();
+  st.MarkerB = TrackBar2->Position();
+  return st;
+}
+
 void TMainWindow::SaveImgButtonClick(QObject*) {
-  // TODO(lead): redraw, ask for the name, write the picture.
+  DrawDiagram();
+  if (!dialogs_.ExecuteSaveDialog(SavePictureDialog1)) return;
+  const int type = SavePictureDialog1.FilterIndex;
+  std::string name = Utf8(SavePictureDialog1.FileName);
+  if (type == kVcdFilterIndex || type == kCsvFilterIndex) {
+    if (!HasExtension(name)) name += type == kVcdFilterIndex ? ".vcd" : ".csv";
+    SavePictureDialog1.FileName = FromUtf8(name);
+    if (FTrace.empty()) throw ETraceFileError("Сигнал ещё не записан: сохранять нечего", 0);
+    WriteTraceFile(FTrace, name, type == kVcdFilterIndex ? TTraceFormat::Vcd : TTraceFormat::Csv);
+    return;
+  }
+  name = CompleteFileName(name, type);
+  SavePictureDialog1.FileName = FromUtf8(name);
+  const TTraceFacts* facts = facts_ ? &*facts_ : nullptr;
+  const TBitmap8 bmp = RenderBitmap(FTrace, renderer_ ? renderer_->Settings() : DisplaySettings(),
+                                    ScrollBox1->PictureHeight(), facts);
+  SavePicture(bmp, name, type);
 }
 
 void TMainWindow::FormClose(QObject*) {
-  // TODO(lead): save the settings.
+  TIniFile ini(SettingsPath());
+  ini.WriteInteger("main", "com_num", PortComboBox->ItemIndex() < 4 ? PortComboBox->ItemIndex() : -1);
+  ini.WriteFloat("main", "CaptureTime", static_cast<double>(CaptureTime->Value()));
+  ini.WriteFloat("main", "PixPmsSpin", static_cast<double>(PixPmsSpin->Value()));
+  ini.WriteFloat("main", "PixPmsDiv", static_cast<double>(PixPmsDiv->Value()));
+  ini.WriteBool("main", "ShowGrid", ShowGrid->Checked());
+  ini.WriteBool("main", "VGridCap", VGridCap->Checked());
+  ini.WriteBool("main", "VGridEven", VGridEven->Checked());
+  ini.WriteFloat("main", "VGridSp", static_cast<double>(VGridSp->Value()));
+  ini.WriteBool("main", "HoldRTS", HoldRTS->Checked());
+  ini.WriteBool("main", "HoldDTR", HoldDTR->Checked());
+  ini.WriteBool("main", "UseTSC", CBUseTSC->Checked());
+  const TCheckBox* const shows[4] = {CTS_Enabled, DSR_Enabled, RI_Enabled, DCD_Enabled};
+  const TCheckBox* const invs[4] = {CTS_Inv, DSR_Inv, RI_Inv, DCD_Inv};
+  const TCheckBox* const waits[4] = {CTS_Start, DSR_Start, RI_Start, DCD_Start};
+  const TRzToolButton* const colors[4] = {CTSColor, DSRColor, RIColor, DCDColor};
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Show, shows[k]->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Inv, invs[k]->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Wait, waits[k]->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteInteger("colors", kRowKeys[k].Color, static_cast<int32_t>(colors[k]->Color()));
+  ini.WriteString("main", "GridIn", GridInMCS->Checked() ? "mcs" : "ms");
+  ini.WriteString("Window", "State", isMaximized() && !isMinimized() ? "wsMaximized" : "wsNormal");
 }
 
 void TMainWindow::CaptureTimeChange(QObject*) {
@@ -416,18 +634,28 @@ void TMainWindow::CaptureTimeChange(QObject*) {
 }
 
 void TMainWindow::PortComboBoxChange(QObject*) {
-  static constexpr uint16_t kAddresses[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-  const int i = PortComboBox->ItemIndex();
-  if (i >= 0 && i < 4) FPortAddress = kAddresses[i];
-  AdrText->SetCaption(QStringLiteral("%1").arg(FPortAddress, 4, 16, QLatin1Char('0')).toUpper());
+  if (const std::optional<uint16_t> a = PortAddressForItem(PortComboBox->ItemIndex())) FPortAddress = *a;
+  AdrText->SetCaption(FromUtf8(kestrova::AdrText(FPortAddress)));
 }
 
 void TMainWindow::AdrButtonClick(QObject*) {
-  // TODO(lead): the custom address dialog.
+  const QString text = dialogs_.InputBox(QStringLiteral("Новый адрес"),
+                                         QStringLiteral("Введите новый адрес в шестнадцатиричном формате"),
+                                         QString::fromLatin1(kDefaultAddressText));
+  const std::optional<uint16_t> a = ParseAddress(Utf8(text));
+  if (!a) {
+    dialogs_.MessageBox(QStringLiteral("Ошибка"), QStringLiteral("Ошибка ввода"), TMessageIcon::Error);
+    return;
+  }
+  FPortAddress = *a;
+  AdrText->SetCaption(FromUtf8(kestrova::AdrText(FPortAddress)));
 }
 
 void TMainWindow::CBUseTSCClick(QObject*) {
-  // TODO(lead): switch the counter and fill status panels 0 and 1.
+  HighResTimer1.SetUseTSC(CBUseTSC->Checked());
+  StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
+                                                     : QStringLiteral("Используется TSC: НЕТ"));
+  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed())));
 }
 
 void TMainWindow::DCDColorClick(QObject* Sender) {
@@ -440,12 +668,10 @@ void TMainWindow::DCDColorClick(QObject* Sender) {
 
 bool TMainWindow::MouseTime(int64_t X, int32_t& t) {
   try {
-    const float s = ToSingle(CheckedDivide(PixPmsSpin->Value(), PixPmsDiv->Value()));
-    const int64_t r = RoundHalfEven(CheckedDivide(static_cast<Extended>(X), static_cast<Extended>(s)));
-    t = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
+    t = MouseColumnToTime(X, PixPmsSpin->Value(), PixPmsDiv->Value());
     return true;
   } catch (const EMathError&) {
-    return false;
+    return false;  // a divisor being typed as 0: no marker moves
   }
 }
 
@@ -469,9 +695,29 @@ void TMainWindow::TimeSelectorClick(QObject* Sender) { TrackBarChange(Sender); }
 
 void TMainWindow::SaveImageExecute(QObject* Sender) { SaveImgButtonClick(Sender); }
 
+void TMainWindow::ReplaceTrace(TTrace trace) {
+  FTrace = std::move(trace);
+  shown_trace_ = TTrace();
+  TakeNewTrace(true);
+}
+
+void TMainWindow::OpenTraceExecute(QObject*) {
+  // Filled in by the open-trace command.
+}
+
 void TMainWindow::DrawDiagram() {
-  // TODO(lead): render FTrace into the diagram view and write the drawing
-  // time into status panel 3.
+  const uint32_t t0 = GetTickCount();
+  const TDiagramSettings settings = DisplaySettings();
+  if (!facts_) facts_ = ExamineTrace(FTrace);
+  // A scale that cannot be formed throws here, before anything changes.
+  auto renderer = std::make_unique<TDiagramRenderer>(FTrace, settings, &*facts_);
+  renderer_ = std::move(renderer);
+  shown_trace_ = TTrace();
+  // Before the first capture the picture is never resized.
+  if (!FTrace.empty()) ScrollBox1->SetDiagramWidth(renderer_->Width());
+  ScrollBox1->RepaintNow();
+  if (renderer_->Failure()) std::rethrow_exception(renderer_->Failure());
+  StatusBar1->SetPanelText(3, QString::number(static_cast<uint32_t>(GetTickCount() - t0)));
 }
 
 }  // namespace kestrova

@@ -6,8 +6,17 @@
 #include <cstdint>
 #include <functional>
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "acquisition/port_route.h"
 #include "acquisition/trace.h"
 #include "app/diagram_view.h"
+#include "display/diagram_renderer.h"
+#include "platform/clock.h"
+#include "platform/high_res_timer.h"
+#include "platform/small_port.h"
 #include "app/widgets/controls.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/spin_edit.h"
@@ -16,6 +25,16 @@
 #include "platform/numeric.h"
 
 namespace kestrova {
+
+// What the window works with besides its controls; nothing is owned.
+struct TWindowRig {
+  IPortRouter* Ports = nullptr;  // null: no port can be opened
+  IClock* Clock = nullptr;       // null: the machine's clocks
+  std::string IniPath;           // empty: Kestrova.ini beside the executable
+  // Runs after each message pump of a waiting capture; tests let virtual
+  // time pass there.
+  std::function<void()> AfterPump;
+};
 
 class TMainWindow : public QWidget {
   Q_OBJECT
@@ -29,7 +48,7 @@ class TMainWindow : public QWidget {
 
   // `dialogs` shows every modal window and the general error report; it
   // must outlive the window.
-  explicit TMainWindow(IDialogs& dialogs, QWidget* parent = nullptr);
+  explicit TMainWindow(IDialogs& dialogs, TWindowRig rig = {}, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   IDialogs& Dialogs() const { return dialogs_; }
@@ -91,8 +110,17 @@ class TMainWindow : public QWidget {
   TSaveDialogState SavePictureDialog1;
   // The colour the colour dialog opens on: the last one confirmed.
   TColor ColorDialogColor = clBlack;
+  // Also the access text of the port in use, below the address.
+  TStaticText* AccessText;
 
   static const char* const kSavePictureFilter;
+
+  // The settings file, formed anew from the executable's path each time.
+  std::string SettingsPath() const;
+  const TTrace& Trace() const { return FTrace; }
+  // A trace that did not come from a capture (an opened file) takes the
+  // place of the current one, as a finished capture's does.
+  void ReplaceTrace(TTrace trace);
 
  public slots:
   void StartButtonClick(QObject* Sender);
@@ -118,6 +146,7 @@ class TMainWindow : public QWidget {
  public slots:
   void TimeSelectorClick(QObject* Sender);
   void SaveImageExecute(QObject* Sender);
+  void OpenTraceExecute(QObject* Sender);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -128,6 +157,11 @@ class TMainWindow : public QWidget {
   friend struct TMainWindowProbe;  // tests read the fields
 
   void DrawDiagram();
+  TDiagramSettings DisplaySettings();
+  // Ends the capture phase: buttons, pages and indicator as when idle.
+  void BackToIdle();
+  // The markers' range for the trace now in FTrace, and its redraw.
+  void TakeNewTrace(bool draw);
 
   void CreateControls();
   void WireEvents();
@@ -137,11 +171,29 @@ class TMainWindow : public QWidget {
   // from the scale fields (a divisor being typed as 0, say).
   bool MouseTime(int64_t X, int32_t& t);
   // Readout text of a time in µs in the unit the selector says.
-  QString TimeText(int64_t us) const;
+  QString ReadoutText(int64_t us) const;
 
   IDialogs& dialogs_;
   IDialogs* previous_error_dialogs_;
+  TWindowRig rig_;
+  IClock& clock_;
   bool centred_ = false;
+  bool capturing_ = false;
+  std::unique_ptr<IPortRouter> null_ports_;
+  TNullPortBackend null_backend_;
+  TNullComDevice null_device_;
+
+ public:
+  THighResTimer HighResTimer1;
+  TSmallPort SPort;
+
+ private:
+  // What the view shows: the renderer of the last drawing, over the trace
+  // it was drawn from. A capture moves the old trace to shown_trace_ so the
+  // last drawing stays on screen until the next redraw.
+  std::unique_ptr<TDiagramRenderer> renderer_;
+  TTrace shown_trace_;
+  std::optional<TTraceFacts> facts_;  // of FTrace, worked out once per trace
 
   uint32_t FCaptureTime = 0;
   int32_t FCaptureEndTick = 0;

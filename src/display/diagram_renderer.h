@@ -78,6 +78,7 @@ class TDiagramRenderer {
   TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts = nullptr);
 
   float Scale() const { return scale_; }
+  const TDiagramSettings& Settings() const { return set_; }
   // Width W of the diagram; 0 when there is nothing to draw (empty trace or
   // W <= 0).
   int64_t Width() const { return width_ > 0 && !empty_ ? width_ : 0; }

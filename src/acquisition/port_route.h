@@ -1,0 +1,43 @@
+#pragma once
+// How a capture reaches the port the user picked: which backend reads the
+// registers, which device is held meanwhile, and what the window says about
+// it. The window asks for a route at every capture, so a device plugged in
+// or a right granted meanwhile is taken into account.
+#include <string>
+#include <vector>
+
+#include "platform/com_device.h"
+#include "platform/port_backend.h"
+
+namespace kestrova {
+
+struct TPortRoute {
+  IPortBackend* Backend = nullptr;  // never null in a route given out
+  IComDevice* Device = nullptr;     // never null in a route given out
+  std::string AccessText;           // the access in force and its time resolution
+};
+
+class IPortRouter {
+ public:
+  virtual ~IPortRouter() = default;
+  // Device names the port list offers after COM1..COM4.
+  virtual std::vector<std::string> ExtraItems() { return {}; }
+  // The route for the text of the selected item ("COM1".."COM4", a device
+  // path, or empty when none is selected). The route stays valid until the
+  // next call.
+  virtual TPortRoute RouteFor(const std::string& item) = 0;
+};
+
+// The same backend and device for every item: the demo's simulated UART,
+// and the tests'.
+class TFixedPortRouter final : public IPortRouter {
+ public:
+  TFixedPortRouter(IPortBackend& backend, IComDevice& device, std::string access_text = {})
+      : route_{&backend, &device, std::move(access_text)} {}
+  TPortRoute RouteFor(const std::string&) override { return route_; }
+
+ private:
+  TPortRoute route_;
+};
+
+}  // namespace kestrova

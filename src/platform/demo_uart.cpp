@@ -8,6 +8,7 @@ uint8_t DemoLevels(uint64_t time_ns) {
   if (us % 1000 < 500) v |= uart::kMsrCts;
   if (us % 2500 < 100) v |= uart::kMsrRi;
   if ((us / 3700) % 2 == 1) v |= uart::kMsrDcd;
+  if (us % 1600 < 400) v |= uart::kMsrDsr;
   return v;
 }
 

@@ -207,12 +207,16 @@ TEST(DemoUartTest, LinesFollowTheirPeriods) {
   EXPECT_FALSE(DemoLevels(3699999) & uart::kMsrDcd);
   EXPECT_TRUE(DemoLevels(3700000) & uart::kMsrDcd);
   EXPECT_FALSE(DemoLevels(7400000) & uart::kMsrDcd);
-  EXPECT_EQ(DemoLevels(123456789) & uart::kMsrDsr, 0);
+  // DSR: 400 µs pulses every 1.6 ms.
+  EXPECT_TRUE(DemoLevels(1600000) & uart::kMsrDsr);
+  EXPECT_TRUE(DemoLevels(1999999) & uart::kMsrDsr);
+  EXPECT_FALSE(DemoLevels(2000000) & uart::kMsrDsr);
 }
 
 TEST(DemoUartTest, DsrFollowsDtr) {
   auto sim = MakeDemoUart(TSimUart::TTimeMode::Virtual);
   ASSERT_TRUE(sim->Open(B));
+  sim->AdvanceNs(500000);  // between two of the generator's DSR pulses
   sim->Out(B + uart::kMcr, uart::kMcrDtr);
   EXPECT_TRUE(sim->In(B + uart::kMsr) & uart::kMsrDsr);
   sim->Out(B + uart::kMcr, 0);

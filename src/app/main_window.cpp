@@ -29,6 +29,8 @@ namespace kestrova {
 const char* const TMainWindow::kSavePictureFilter =
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
     "|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv";
+const char* const TMainWindow::kOpenTraceFilter =
+    "Данные (*.vcd *.csv)|*.vcd;*.csv|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|Все файлы (*)|*";
 
 namespace {
 
@@ -182,6 +184,11 @@ void TMainWindow::CreateControls() {
   RzToolButton1->setText(QStringLiteral("About"));  // not shown: the button shows its glyph only
   RzToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   Hinted(RzToolButton1, "О программе (F1)");
+  OpenTraceButton = Place(Named(new TRzToolButton(RzPanel1), "OpenTraceButton"), 50, 0, 25, 25);
+  OpenTraceButton->setIcon(QIcon(FolderGlyph()));
+  OpenTraceButton->setIconSize(QSize(16, 16));
+  OpenTraceButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  Hinted(OpenTraceButton, "Открыть данные (Ctrl+O)");
 
   // Diagram area.
   ScrollBox1 = Named(new TDiagramView(this), "ScrollBox1");
@@ -252,7 +259,7 @@ void TMainWindow::CreateControls() {
   CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, 1, 1000000, 10, 50, "Время записи сигнала");
   CaptureTime->setFrame(true);
   AccessText = MakeStaticText(port, "AccessText", "", 4, 96, 214, 17);
-  AccessText->setWordWrap(false);
+  AccessText->setAutoFillBackground(false);  // the page's face, not a box of its own
   GroupBox2 = Place(Named(new TGroupBox(QStringLiteral("Удерживать сигналы"), port), "GroupBox2"), 216, 8, 137, 65);
   HoldRTS = MakeCheckBox(GroupBox2, "HoldRTS", "RTS", 8, 16, 97, 17, "Удерживать сигнал RTS");
   HoldDTR = MakeCheckBox(GroupBox2, "HoldDTR", "DTR", 8, 40, 97, 17, "Удерживать сигнал DTR");
@@ -322,6 +329,11 @@ void TMainWindow::CreateControls() {
   SaveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   SaveImage->setShortcutContext(Qt::WindowShortcut);
   addAction(SaveImage);
+  OpenTrace = Named(new QAction(QStringLiteral("OpenTrace"), this), "OpenTrace");
+  OpenTrace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenTrace->setShortcutContext(Qt::WindowShortcut);
+  addAction(OpenTrace);
+  OpenTraceDialog.Filter = QString::fromUtf8(kOpenTraceFilter);
   SavePictureDialog1.Filter = QString::fromLatin1(kSavePictureFilter);
   SavePictureDialog1.FilterIndex = 1;
   SavePictureDialog1.OverwritePrompt = true;
@@ -361,6 +373,8 @@ void TMainWindow::WireEvents() {
   RzToolButton1->OnClick = [this](QObject* s) { AboutExecute(s); };
   connect(About, &QAction::triggered, this, [this] { Guarded([this] { AboutExecute(About); }); });
   connect(SaveImage, &QAction::triggered, this, [this] { Guarded([this] { SaveImageExecute(SaveImage); }); });
+  connect(OpenTrace, &QAction::triggered, this, [this] { Guarded([this] { OpenTraceExecute(OpenTrace); }); });
+  OpenTraceButton->OnClick = [this](QObject* s) { OpenTraceExecute(s); };
   CaptureTime->OnChange = [this](QObject* s) { CaptureTimeChange(s); };
   PortComboBox->OnChange = [this](QObject* s) { PortComboBoxChange(s); };
   AdrButton->OnClick = [this](QObject* s) { AdrButtonClick(s); };
@@ -415,6 +429,7 @@ std::string TMainWindow::SettingsPath() const {
 }
 
 void TMainWindow::BackToIdle() {
+  OpenTraceButton->setEnabled(true);
   StartTimer->SetEnabled(false);
   StaticText10->SetColor(clBtnFace);
   StartButton->setEnabled(true);
@@ -441,6 +456,8 @@ void TMainWindow::StartButtonClick(QObject*) {
   const TPortRoute route = rig_.Ports->RouteFor(item);
   SPort.SetBackend(route.Backend);
   AccessText->SetCaption(FromUtf8(route.AccessText));
+  AccessText->setToolTip(AccessText->Caption());
+  OpenTraceButton->setEnabled(false);
   TCaptureSettings settings;
   settings.PortAddress = FPortAddress;
   settings.DeviceName = item;
@@ -636,6 +653,13 @@ void TMainWindow::CaptureTimeChange(QObject*) {
 void TMainWindow::PortComboBoxChange(QObject*) {
   if (const std::optional<uint16_t> a = PortAddressForItem(PortComboBox->ItemIndex())) FPortAddress = *a;
   AdrText->SetCaption(FromUtf8(kestrova::AdrText(FPortAddress)));
+  ShowAccess();
+}
+
+void TMainWindow::ShowAccess() {
+  const TPortRoute route = rig_.Ports->RouteFor(Utf8(PortComboBox->Text()));
+  AccessText->SetCaption(FromUtf8(route.AccessText));
+  AccessText->setToolTip(AccessText->Caption());
 }
 
 void TMainWindow::AdrButtonClick(QObject*) {
@@ -702,7 +726,11 @@ void TMainWindow::ReplaceTrace(TTrace trace) {
 }
 
 void TMainWindow::OpenTraceExecute(QObject*) {
-  // Filled in by the open-trace command.
+  // A waiting capture owns the trace until it ends.
+  if (capturing_) return;
+  if (!dialogs_.ExecuteOpenDialog(OpenTraceDialog)) return;
+  // A file that cannot be read throws before anything changes.
+  ReplaceTrace(ReadTraceFile(Utf8(OpenTraceDialog.FileName)));
 }
 
 void TMainWindow::DrawDiagram() {

@@ -57,6 +57,7 @@ class TMainWindow : public QWidget {
   TPanel* RzPanel1;
   TRzToolButton* SaveImgButton;
   TRzToolButton* RzToolButton1;
+  TRzToolButton* OpenTraceButton;
   // Diagram area; its viewport is `Image`.
   TDiagramView* ScrollBox1;
   QWidget* Image;
@@ -107,13 +108,16 @@ class TMainWindow : public QWidget {
   TTimer* StartTimer;
   QAction* About;
   QAction* SaveImage;
+  QAction* OpenTrace;
   TSaveDialogState SavePictureDialog1;
+  TSaveDialogState OpenTraceDialog;
   // The colour the colour dialog opens on: the last one confirmed.
   TColor ColorDialogColor = clBlack;
   // Also the access text of the port in use, below the address.
   TStaticText* AccessText;
 
   static const char* const kSavePictureFilter;
+  static const char* const kOpenTraceFilter;
 
   // The settings file, formed anew from the executable's path each time.
   std::string SettingsPath() const;
@@ -167,6 +171,8 @@ class TMainWindow : public QWidget {
   void WireEvents();
   void SetTabOrder();
   void LayoutClient();
+  // Shows the access the selected port would be reached by.
+  void ShowAccess();
   // The marker time for a mouse column; false when no scale can be formed
   // from the scale fields (a divisor being typed as 0, say).
   bool MouseTime(int64_t X, int32_t& t);

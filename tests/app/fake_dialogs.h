@@ -22,6 +22,7 @@ class TFakeDialogs : public IDialogs {
   std::deque<std::optional<QString>> input_answers;
   std::deque<std::optional<TColor>> color_answers;
   std::deque<std::optional<std::pair<QString, int>>> save_answers;
+  std::deque<std::optional<QString>> open_answers;
 
   std::vector<QString> input_prompts;
   std::vector<Message> messages;
@@ -51,6 +52,12 @@ class TFakeDialogs : public IDialogs {
     if (!a) return false;
     state.FileName = a->first;
     state.FilterIndex = a->second;
+    return true;
+  }
+  bool ExecuteOpenDialog(TSaveDialogState& state) override {
+    auto a = Take(open_answers);
+    if (!a) return false;
+    state.FileName = *a;
     return true;
   }
   void ErrorReport(const QString& title, const QString& text) override {

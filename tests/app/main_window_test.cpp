@@ -525,5 +525,27 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
   EXPECT_EQ(ReadAll(dir / "f.csv").substr(0, 24), "time_us,state,CTS,DSR,RI");
 }
 
+TEST_F(MainWindowTest, OpenedTraceReplacesTheCurrentOneOrLeavesItOnError) {
+  TMainWindow& w = Open();
+  w.TrackBar1->SetPosition(90);
+  const fs::path good = dir / "good.csv", bad = dir / "bad.csv";
+  std::ofstream(good) << "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n12.5,17,1,0,0,0\n40,0,0,0,0,0\n";
+  std::ofstream(bad) << "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n5,16,1,0,0,0\n3,0,0,0,0,0\n";
+  dialogs.open_answers = {QString::fromStdString(good.string())};
+  w.OpenTrace->trigger();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0].text.toStdString();
+  ASSERT_EQ(w.Trace().size(), 3u);
+  EXPECT_EQ(w.Trace()[1].Time, 12.5);
+  EXPECT_EQ(w.TrackBar1->Max(), 40);
+  EXPECT_EQ(w.TrackBar1->Position(), 40);  // pulled back, as after a shorter capture
+  EXPECT_EQ(w.ScrollBox1->DiagramWidth(), 40);
+
+  dialogs.open_answers = {QString::fromStdString(bad.string())};
+  w.OpenTrace->trigger();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(dialogs.errors[0].text.contains(QStringLiteral("4"))) << dialogs.errors[0].text.toStdString();
+  EXPECT_EQ(w.Trace().size(), 3u);  // the current trace stays
+}
+
 }  // namespace
 }  // namespace kestrova

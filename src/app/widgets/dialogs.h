@@ -38,6 +38,8 @@ class IDialogs {
   // The save dialog: true when a name is confirmed, and then FileName and
   // FilterIndex hold what the user chose.
   virtual bool ExecuteSaveDialog(TSaveDialogState& state) = 0;
+  // The open dialog over the same kind of state; the file must exist.
+  virtual bool ExecuteOpenDialog(TSaveDialogState& state) = 0;
 
   // The application's general error report.
   virtual void ErrorReport(const QString& title, const QString& text) = 0;
@@ -56,6 +58,7 @@ class TQtDialogs : public IDialogs {
   void MessageBox(const QString& title, const QString& text, TMessageIcon icon) override;
   bool ChooseColor(TColor& color) override;
   bool ExecuteSaveDialog(TSaveDialogState& state) override;
+  bool ExecuteOpenDialog(TSaveDialogState& state) override;
   void ErrorReport(const QString& title, const QString& text) override;
   void ShowModal(QDialog& form) override;
 

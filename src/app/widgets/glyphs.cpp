@@ -44,4 +44,18 @@ QPixmap QuestionGlyph() {
   return pm;
 }
 
+QPixmap FolderGlyph() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QColor(120, 80, 0));
+  p.setBrush(QColor(230, 180, 60));
+  const QPointF back[] = {{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 14}, {1, 14}};
+  p.drawPolygon(back, 6);
+  p.setBrush(QColor(250, 210, 100));
+  const QPointF front[] = {{1, 14}, {3, 7}, {15, 7}, {14, 14}};
+  p.drawPolygon(front, 4);
+  return pm;
+}
+
 }  // namespace kestrova

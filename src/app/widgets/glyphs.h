@@ -1,8 +1,9 @@
 #pragma once
-// The tool strip's two 16 x 16 glyphs, drawn by code.
+// The tool strip's 16 x 16 glyphs, drawn by code.
 #include <QPixmap>
 
 namespace kestrova {
 QPixmap FloppyGlyph();
 QPixmap QuestionGlyph();
+QPixmap FolderGlyph();
 }  // namespace kestrova

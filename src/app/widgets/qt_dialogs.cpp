@@ -43,10 +43,11 @@ QStringList NameFiltersFromVclFilter(const QString& filter) {
   return out;
 }
 
-bool TQtDialogs::ExecuteSaveDialog(TSaveDialogState& state) {
-  QFileDialog dialog(parent_);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+namespace {
+bool ExecuteFileDialog(QWidget* parent, TSaveDialogState& state, bool save) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = NameFiltersFromVclFilter(state.Filter);
   dialog.setNameFilters(filters);
   if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size()) dialog.selectNameFilter(filters[state.FilterIndex - 1]);
@@ -58,6 +59,11 @@ bool TQtDialogs::ExecuteSaveDialog(TSaveDialogState& state) {
   state.FilterIndex = index >= 0 ? static_cast<int>(index) + 1 : 1;
   return true;
 }
+}  // namespace
+
+bool TQtDialogs::ExecuteSaveDialog(TSaveDialogState& state) { return ExecuteFileDialog(parent_, state, true); }
+
+bool TQtDialogs::ExecuteOpenDialog(TSaveDialogState& state) { return ExecuteFileDialog(parent_, state, false); }
 
 void TQtDialogs::ErrorReport(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);

@@ -543,7 +543,7 @@ TEST_F(MainWindowTest, OpenedTraceReplacesTheCurrentOneOrLeavesItOnError) {
   dialogs.open_answers = {QString::fromStdString(bad.string())};
   w.OpenTrace->trigger();
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_TRUE(dialogs.errors[0].text.contains(QStringLiteral("4"))) << dialogs.errors[0].text.toStdString();
+  EXPECT_TRUE(dialogs.errors[0].text.contains(QStringLiteral("строка 4:"))) << dialogs.errors[0].text.toStdString();
   EXPECT_EQ(w.Trace().size(), 3u);  // the current trace stays
 }
 

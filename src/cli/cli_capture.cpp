@@ -212,7 +212,8 @@ int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, cons
   TCaptureSettings settings = SettingsOf(o);
   if (access.Kind == TRealAccess::Direct) {
     backend = std::make_unique<TDirectPortBackend>(*sys.PortSys);
-    device = std::make_unique<TSerialDevice>(com_path);
+    if (access.HoldName.empty()) device = std::make_unique<TNullComDevice>();
+    else device = std::make_unique<TSerialDevice>(com_path);
     settings.DeviceName = access.HoldName;
     if (direct_ok) out << "Доступ: " << AccessText(TPortAccess::DirectRegisters) << ", адрес " << AdrText(base) << "\n";
   } else {

@@ -127,6 +127,10 @@ class TWindowCaptureHost final : public ICaptureHost {
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// COM1..COM4 come first in the port list; the devices found follow.
+constexpr int kComItems = 4;
+constexpr const char* kDeviceKey = "device";
+
 // Save dialog types beyond the pictures: the trace itself.
 constexpr int kVcdFilterIndex = 5, kCsvFilterIndex = 6;
 
@@ -377,6 +381,7 @@ void TMainWindow::WireEvents() {
   OpenTraceButton->OnClick = [this](QObject* s) { OpenTraceExecute(s); };
   CaptureTime->OnChange = [this](QObject* s) { CaptureTimeChange(s); };
   PortComboBox->OnChange = [this](QObject* s) { PortComboBoxChange(s); };
+  PortComboBox->OnDropDown = [this](QObject*) { RefreshPortItems(); };
   AdrButton->OnClick = [this](QObject* s) { AdrButtonClick(s); };
   CBUseTSC->OnClick = [this](QObject* s) { CBUseTSCClick(s); };
   for (TRzToolButton* b : {CTSColor, DSRColor, RIColor, DCDColor}) b->OnClick = [this](QObject* s) { DCDColorClick(s); };
@@ -541,8 +546,14 @@ constexpr TRowKeys kRowKeys[4] = {{"ShowCTS", "InvCTS", "WaitCTS", "CTSColor"},
 
 void TMainWindow::FormCreate(QObject*) {
   const TIniFile ini(SettingsPath());
+  RefreshPortItems();
   const int com = ini.ReadInteger("main", "com_num", 0);
-  PortComboBox->SetItemIndex(com >= 0 && com < 4 ? com : -1);
+  // A device beyond COM4 is kept by its name; one that is gone leaves no
+  // port selected, as a missing COM item does.
+  const std::string device = com == -1 ? ini.ReadString("main", kDeviceKey, "") : std::string();
+  PortComboBox->SetItemIndex(com >= 0 && com < 4 ? com
+                             : device.empty()    ? -1
+                                                 : PortComboBox->findText(FromUtf8(device), Qt::MatchFixedString | Qt::MatchCaseSensitive));
   PortComboBoxChange(PortComboBox);
   CaptureTime->SetValue(ini.ReadFloat("main", "CaptureTime", 10));
   CaptureTimeChange(CaptureTime);
@@ -620,7 +631,12 @@ void TMainWindow::SaveImgButtonClick(QObject*) {
 
 void TMainWindow::FormClose(QObject*) {
   TIniFile ini(SettingsPath());
-  ini.WriteInteger("main", "com_num", PortComboBox->ItemIndex() < 4 ? PortComboBox->ItemIndex() : -1);
+  const bool device = PortComboBox->ItemIndex() >= kComItems;
+  ini.WriteInteger("main", "com_num", device ? -1 : PortComboBox->ItemIndex());
+  // Written only where it tells something, so a file without devices keeps
+  // the keys and order it always had.
+  if (device || !ini.ReadString("main", kDeviceKey, "").empty())
+    ini.WriteString("main", kDeviceKey, device ? Utf8(PortComboBox->Text()) : std::string());
   ini.WriteFloat("main", "CaptureTime", static_cast<double>(CaptureTime->Value()));
   ini.WriteFloat("main", "PixPmsSpin", static_cast<double>(PixPmsSpin->Value()));
   ini.WriteFloat("main", "PixPmsDiv", static_cast<double>(PixPmsDiv->Value()));
@@ -654,6 +670,20 @@ void TMainWindow::PortComboBoxChange(QObject*) {
   if (const std::optional<uint16_t> a = PortAddressForItem(PortComboBox->ItemIndex())) FPortAddress = *a;
   AdrText->SetCaption(FromUtf8(kestrova::AdrText(FPortAddress)));
   ShowAccess();
+}
+
+void TMainWindow::RefreshPortItems() {
+  const QString selected = PortComboBox->Text();
+  while (PortComboBox->count() > kComItems) PortComboBox->removeItem(kComItems);
+  for (const std::string& item : rig_.Ports->ExtraItems()) PortComboBox->addItem(FromUtf8(item));
+  // A device that went away stays listed while it is selected: the capture
+  // then says it is missing, rather than the port changing unseen.
+  int index = selected.isEmpty() ? -1 : PortComboBox->findText(selected, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (index < 0 && !selected.isEmpty()) {
+    PortComboBox->addItem(selected);
+    index = PortComboBox->count() - 1;
+  }
+  PortComboBox->SetItemIndex(index);
 }
 
 void TMainWindow::ShowAccess() {

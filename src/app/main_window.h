@@ -173,6 +173,9 @@ class TMainWindow : public QWidget {
   void LayoutClient();
   // Shows the access the selected port would be reached by.
   void ShowAccess();
+  // COM1..COM4, then the devices the port router finds now; the selection
+  // is kept by its text.
+  void RefreshPortItems();
   // The marker time for a mouse column; false when no scale can be formed
   // from the scale fields (a divisor being typed as 0, say).
   bool MouseTime(int64_t X, int32_t& t);

@@ -120,7 +120,7 @@ std::string AccessText(TPortAccess access, const std::string& device) {
     case TPortAccess::DriverUart:
       return "Драйвер " + device + ", разрешение около 2 мкс";
     case TPortAccess::DriverUsb:
-      return "Драйвер " + device + " (USB), разрешение около 1 мс";
+      return "Драйвер " + device + " (USB): линии только опрашиваются, разрешение около 1 мс";
   }
   return {};
 }

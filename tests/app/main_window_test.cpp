@@ -384,6 +384,74 @@ TEST_F(MainWindowTest, APortThatCannotBeOpenedIsExplainedAndTheWindowIsIdle) {
   EXPECT_EQ(pumps, 0);
 }
 
+// The simulated UART under every item, with devices beyond COM4 listed.
+class TListingRouter final : public IPortRouter {
+ public:
+  TListingRouter(IPortBackend& backend, IComDevice& device) : backend_(backend), device_(device) {}
+  std::vector<std::string> ExtraItems() override { return devices; }
+  TPortRoute RouteFor(const std::string& item) override {
+    routed.push_back(item);
+    return {&backend_, &device_, "Доступ к " + item};
+  }
+  std::vector<std::string> devices;
+  std::vector<std::string> routed;
+
+ private:
+  IPortBackend& backend_;
+  IComDevice& device_;
+};
+
+TEST_F(MainWindowTest, DevicesBeyondCom4AreListedRoutedAndRememberedByName) {
+  TListingRouter router(uart, device);
+  router.devices = {"ttyUSB0", "ttyACM1"};
+  const auto open_with_router = [&]() -> TMainWindow& {
+    window.reset();
+    TWindowRig rig;
+    rig.Ports = &router;
+    rig.Clock = &uart.Clock();
+    rig.IniPath = ini;
+    rig.AfterPump = [this] { Pumped(); };
+    window = std::make_unique<TMainWindow>(dialogs, rig);
+    return *window;
+  };
+  PutIni("[main]\ncom_num=-1\ndevice=ttyACM1\nCaptureTime=2\n");
+  TMainWindow& w = open_with_router();
+  ASSERT_EQ(w.PortComboBox->count(), 6);
+  EXPECT_EQ(w.PortComboBox->itemText(4), QStringLiteral("ttyUSB0"));
+  EXPECT_EQ(w.PortComboBox->Text(), QStringLiteral("ttyACM1"));
+  EXPECT_EQ(w.AccessText->Caption(), QStringLiteral("Доступ к ttyACM1"));
+  router.routed.clear();
+  uart.SetWaveform({{uart.NowNs() / 1000.0 + 1000500, 0x80}});
+  w.StartButtonClick(w.StartButton);
+  EXPECT_EQ(router.routed, std::vector<std::string>{"ttyACM1"});
+  EXPECT_GE(w.Trace().size(), 2u);
+
+  // Unplugged while chosen: kept in the list, so the port does not change
+  // unseen; a new device joins it.
+  router.devices = {"ttyUSB3"};
+  w.PortComboBox->showPopup();
+  w.PortComboBox->hidePopup();
+  EXPECT_EQ(w.PortComboBox->Text(), QStringLiteral("ttyACM1"));
+  EXPECT_NE(w.PortComboBox->findText(QStringLiteral("ttyUSB3")), -1);
+  EXPECT_EQ(w.PortComboBox->findText(QStringLiteral("ttyUSB0")), -1);
+  w.close();
+  const std::string saved = ReadAll(ini);
+  EXPECT_NE(saved.find("com_num=-1\ndevice=ttyACM1\n"), std::string::npos) << saved;
+
+  // Gone at the next start: no port selected, as for a missing COM item.
+  router.devices = {};
+  TMainWindow& w2 = open_with_router();
+  EXPECT_EQ(w2.PortComboBox->ItemIndex(), -1);
+  EXPECT_EQ(w2.PortComboBox->count(), 4);
+
+  // Back on a COM item the name is cleared, so a typed address later does
+  // not bring the device back.
+  w2.PortComboBox->SetItemIndex(1);
+  w2.close();
+  EXPECT_NE(ReadAll(ini).find("com_num=1\ndevice=\n"), std::string::npos) << ReadAll(ini);
+  window.reset();
+}
+
 // ---- markers and diagram
 
 TEST_F(MainWindowTest, MouseSetsMarkersAndReadoutsInEitherUnit) {

@@ -1,5 +1,6 @@
 #include "app/widgets/controls.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -128,6 +129,13 @@ void TLabel::SetCaption(const QString& s) {
 TRzComboBox::TRzComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   connect(this, &QComboBox::activated, this, [this](int) { Guarded([this] { Fire(OnChange, this); }); });
+}
+
+void TRzComboBox::showPopup() {
+  Guarded([this] { Fire(OnDropDown, this); });
+  // Device names are longer than the box is wide.
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth());
+  QComboBox::showPopup();
 }
 
 // ---- TRzPageControl

@@ -108,6 +108,10 @@ class TRzComboBox : public QComboBox {
   void SetItemIndex(int i) { setCurrentIndex(i); }
   QString Text() const { return currentIndex() >= 0 ? currentText() : QString(); }
   TNotifyEvent OnChange;
+  // Fired before the list opens, so it can be brought up to date.
+  TNotifyEvent OnDropDown;
+
+  void showPopup() override;
 };
 
 // Tabbed pages with a fixed tab height.

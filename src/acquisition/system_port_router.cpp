@@ -1,0 +1,61 @@
+#include "acquisition/system_port_router.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrova {
+namespace {
+constexpr int kCapSysRawIo = 17;
+}
+
+bool StatusGrantsRawIo(const std::string& status_text) {
+  std::istringstream is(status_text);
+  std::string line;
+  while (std::getline(is, line)) {
+    if (line.rfind("CapEff:", 0) != 0) continue;
+    try {
+      const unsigned long long caps = std::stoull(line.substr(7), nullptr, 16);
+      return (caps >> kCapSysRawIo) & 1u;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool ProcessHasRawIo() {
+  std::ifstream is("/proc/self/status");
+  std::ostringstream os;
+  os << is.rdbuf();
+  return StatusGrantsRawIo(os.str());
+}
+
+TSystemPortRouter::TSystemPortRouter(TSystemPorts sys)
+    : sys_(std::move(sys)), direct_(*sys_.PortSys), com_device_(sys_.ComPath) {}
+
+std::vector<std::string> TSystemPortRouter::ExtraItems() {
+  std::vector<std::string> items;
+  for (const TSerialDeviceInfo& d : sys_.FindDevices()) items.push_back(d.Name);
+  return items;
+}
+
+IPortBackend& TSystemPortRouter::DriverFor(const std::string& path) {
+  if (!tty_ || tty_->Device() != path) tty_ = std::make_unique<TTyPort>(path, *sys_.TtySys);
+  return *tty_;
+}
+
+TPortRoute TSystemPortRouter::RouteFor(const std::string& item) {
+  const bool raw_io = sys_.PortSys->IsX86() && sys_.HasRawIo();
+  const bool com = !ComDevicePath(item).empty();
+  if (item.empty() || (com && raw_io)) {
+    // A typed address has no device behind it but its registers; without
+    // the right the direct backend's own error says how to grant it.
+    return {&direct_, &com_device_,
+            raw_io ? AccessText(TPortAccess::DirectRegisters)
+                   : "Прямой доступ к регистрам: у программы нет права CAP_SYS_RAWIO"};
+  }
+  const std::string path = com ? sys_.ComPath(item) : item.find('/') == std::string::npos ? "/dev/" + item : item;
+  return {&DriverFor(path), &no_device_, AccessText(AccessForDevice(path), path)};
+}
+
+}  // namespace kestrova

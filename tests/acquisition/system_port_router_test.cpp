@@ -1,0 +1,114 @@
+// Which backend and device serve each item of the port list, decided from
+// the rights and devices the fakes report; no port or device of the machine
+// is reached.
+#include "acquisition/system_port_router.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace kestrova {
+namespace {
+
+int NoIoPerm(unsigned long, unsigned long, int) {
+  ADD_FAILURE() << "ioperm reached";
+  return EPERM;
+}
+uint8_t NoInB(uint16_t) { return 0; }
+void NoOutB(uint16_t, uint8_t) {}
+bool Yes() { return true; }
+bool No() { return false; }
+std::string Program() { return "/opt/kestrova/kestrova"; }
+int NoOpen(const char* path, int) {
+  ADD_FAILURE() << "open of " << path << " reached";
+  errno = ENOENT;
+  return -1;
+}
+int Ok(int) { return 0; }
+int Fail3(int, unsigned long, int*) { return -1; }
+int Fail2(int, unsigned long) { return -1; }
+int FailGet(int, termios*) { return -1; }
+int FailSet(int, int, const termios*) { return -1; }
+int FailFlock(int, int) { return -1; }
+std::string FakeComPath(const std::string& name) { return "/fake/" + name; }
+
+const TPortSysCalls kX86{NoIoPerm, NoInB, NoOutB, Yes, Program};
+const TPortSysCalls kArm{NoIoPerm, NoInB, NoOutB, No, Program};
+const TTySysCalls kTty{NoOpen, Ok, Fail3, Fail2, FailGet, FailSet, FailFlock};
+
+TSystemPorts Ports(bool raw_io, const TPortSysCalls& cpu = kX86) {
+  TSystemPorts p;
+  p.PortSys = &cpu;
+  p.TtySys = &kTty;
+  p.ComPath = FakeComPath;
+  p.HasRawIo = [raw_io] { return raw_io; };
+  p.FindDevices = [] {
+    return std::vector<TSerialDeviceInfo>{{"/dev/ttyUSB0", "ttyUSB0", TSerialKind::Usb, 0},
+                                          {"/dev/ttyS4", "ttyS4", TSerialKind::Uart, 4}};
+  };
+  return p;
+}
+
+TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
+  const struct {
+    const char* name;
+    bool raw_io;
+    const TPortSysCalls* cpu;
+    std::string item;
+    const char* driver_path;  // null: the registers themselves
+    const char* text;
+  } cases[] = {
+      {"com with the right", true, &kX86, "COM2", nullptr, "Прямой доступ к регистрам"},
+      {"com without it", false, &kX86, "COM2", "/fake/COM2", "Драйвер /fake/COM2, разрешение около 2 мкс"},
+      {"com off x86", true, &kArm, "COM1", "/fake/COM1", "Драйвер /fake/COM1"},
+      {"typed address", true, &kX86, "", nullptr, "Прямой доступ к регистрам"},
+      {"typed address without it", false, &kX86, "", nullptr, "нет права CAP_SYS_RAWIO"},
+      {"usb adapter by name", true, &kX86, "ttyUSB0", "/dev/ttyUSB0", "(USB): линии только опрашиваются"},
+      {"uart card by path", true, &kX86, "/dev/ttyS4", "/dev/ttyS4", "Драйвер /dev/ttyS4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSystemPortRouter router(Ports(c.raw_io, *c.cpu));
+    const TPortRoute r = router.RouteFor(c.item);
+    ASSERT_NE(r.Backend, nullptr);
+    ASSERT_NE(r.Device, nullptr);
+    EXPECT_NE(r.AccessText.find(c.text), std::string::npos) << r.AccessText;
+    auto* tty = dynamic_cast<TTyPort*>(r.Backend);
+    if (c.driver_path) {
+      ASSERT_NE(tty, nullptr);
+      EXPECT_EQ(tty->Device(), c.driver_path);
+      // The driver backend holds its device itself; a second hold would
+      // lock it out.
+      EXPECT_NE(dynamic_cast<TNullComDevice*>(r.Device), nullptr);
+    } else {
+      EXPECT_NE(dynamic_cast<TDirectPortBackend*>(r.Backend), nullptr);
+      EXPECT_NE(dynamic_cast<TSerialDevice*>(r.Device), nullptr);
+    }
+  }
+}
+
+TEST(SystemPortRouterTest, ListsDevicesByNameAndKeepsABackendWhileItsPathStays) {
+  TSystemPortRouter router(Ports(false));
+  EXPECT_EQ(router.ExtraItems(), (std::vector<std::string>{"ttyUSB0", "ttyS4"}));
+  IPortBackend* first = router.RouteFor("ttyUSB0").Backend;
+  EXPECT_EQ(router.RouteFor("/dev/ttyUSB0").Backend, first);
+  EXPECT_NE(dynamic_cast<TTyPort*>(router.RouteFor("COM3").Backend)->Device(), "/dev/ttyUSB0");
+}
+
+TEST(SystemPortRouterTest, RawIoRightIsReadFromTheEffectiveCapabilities) {
+  const struct {
+    const char* status;
+    bool granted;
+  } cases[] = {
+      {"Name:\tkestrova\nCapInh:\t0000000000020000\nCapEff:\t0000000000000000\n", false},
+      {"Name:\tkestrova\nCapEff:\t0000000000020000\n", true},
+      {"CapEff:\t000001ffffffffff\n", true},  // root
+      {"CapEff:\t000001fffffdffff\n", false},  // root without this one
+      {"CapEff:\tjunk\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StatusGrantsRawIo(c.status), c.granted) << c.status;
+}
+
+}  // namespace
+}  // namespace kestrova

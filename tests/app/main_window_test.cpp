@@ -11,6 +11,7 @@
 
 #include "acquisition/port_route.h"
 #include "app/main_window.h"
+#include "cli/cli.h"
 #include "display/diagram_renderer.h"
 #include "fake_dialogs.h"
 #include "platform/sim_uart.h"
@@ -591,6 +592,53 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
   }
   EXPECT_EQ(dialogs.save_dialog_opened_with.back().Filter.count(QLatin1Char('|')), 11);
   EXPECT_EQ(ReadAll(dir / "f.csv").substr(0, 24), "time_us,state,CTS,DSR,RI");
+}
+
+// The command line draws from the settings file the window left, the saved
+// trace, the markers and the height exactly what the window saves.
+TEST_F(MainWindowTest, CommandLineRenderGivesTheWindowsPictureBytes) {
+  TMainWindow& w = Open();
+  TTrace t;
+  for (int i = 0; i <= 40; ++i) t.Append({i * 137.25, static_cast<double>((i % 2 ? 0x11 : 0x00) | (i % 3 ? 0x80 : 0x24))});
+  t.Append({5600, 0});
+  w.ReplaceTrace(std::move(t));
+  w.PixPmsSpin->SetValue(3);
+  w.PixPmsDiv->SetValue(2);
+  w.ShowGrid->SetChecked(true);
+  w.VGridCap->SetChecked(true);
+  w.VGridSp->SetValue(700);
+  w.GridInMS->SetChecked(true);
+  w.RI_Inv->SetChecked(true);
+  w.DSR_Enabled->SetChecked(false);
+  w.DCDColor->SetColor(clRed);
+  w.TrackBar1->SetPosition(1234);
+  w.TrackBar2->SetPosition(4321);
+  const auto save = [&](const std::string& name, int type) {
+    dialogs.save_answers = {std::make_pair(QString::fromStdString((dir / name).string()), type)};
+    w.SaveImgButtonClick(w.SaveImgButton);
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0].text.toStdString();
+  };
+  const struct {
+    const char* ext;
+    int type;
+  } formats[] = {{"jpg", 1}, {"bmp", 3}, {"gif", 4}};
+  save("trace.csv", 6);
+  for (const auto& f : formats) save(std::string("window.") + f.ext, f.type);
+  const std::string height = std::to_string(w.ScrollBox1->PictureHeight());
+  w.close();
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.ext);
+    const std::string out = (dir / (std::string("cli.") + f.ext)).string();
+    std::ostringstream o, e;
+    ASSERT_EQ(cli::RunCli({"render", (dir / "trace.csv").string(), "--ini", ini, "--marker-a", "1234", "--marker-b",
+                           "4321", "--height", height, "-o", out},
+                          o, e),
+              cli::kExitOk)
+        << e.str();
+    const std::string cli_bytes = ReadAll(out);
+    EXPECT_FALSE(cli_bytes.empty());
+    EXPECT_TRUE(cli_bytes == ReadAll(dir / (std::string("window.") + f.ext)));
+  }
 }
 
 TEST_F(MainWindowTest, OpenedTraceReplacesTheCurrentOneOrLeavesItOnError) {

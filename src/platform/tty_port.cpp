@@ -9,17 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-// The kernel's extra modem-control bits; glibc's headers leave them out.
-#ifndef TIOCM_OUT1
-#define TIOCM_OUT1 0x2000
-#endif
-#ifndef TIOCM_OUT2
-#define TIOCM_OUT2 0x4000
-#endif
-#ifndef TIOCM_LOOP
-#define TIOCM_LOOP 0x8000
-#endif
-
 namespace kestrova {
 namespace {
 
@@ -67,9 +56,9 @@ int McrToTiocm(uint8_t mcr) {
   int bits = 0;
   if (mcr & 0x01) bits |= TIOCM_DTR;
   if (mcr & 0x02) bits |= TIOCM_RTS;
-  if (mcr & 0x04) bits |= TIOCM_OUT1;
-  if (mcr & 0x08) bits |= TIOCM_OUT2;
-  if (mcr & 0x10) bits |= TIOCM_LOOP;
+  if (mcr & 0x04) bits |= kTiocmOut1;
+  if (mcr & 0x08) bits |= kTiocmOut2;
+  if (mcr & 0x10) bits |= kTiocmLoop;
   return bits;
 }
 
@@ -77,9 +66,9 @@ uint8_t TiocmToMcr(int bits) {
   uint8_t mcr = 0;
   if (bits & TIOCM_DTR) mcr |= 0x01;
   if (bits & TIOCM_RTS) mcr |= 0x02;
-  if (bits & TIOCM_OUT1) mcr |= 0x04;
-  if (bits & TIOCM_OUT2) mcr |= 0x08;
-  if (bits & TIOCM_LOOP) mcr |= 0x10;
+  if (bits & kTiocmOut1) mcr |= 0x04;
+  if (bits & kTiocmOut2) mcr |= 0x08;
+  if (bits & kTiocmLoop) mcr |= 0x10;
   return mcr;
 }
 

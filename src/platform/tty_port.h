@@ -39,6 +39,9 @@ enum : uint16_t {
   kUartScr = 7,
 };
 
+// The kernel's modem-control bits beyond glibc's TIOCM_* set.
+constexpr int kTiocmOut1 = 0x2000, kTiocmOut2 = 0x4000, kTiocmLoop = 0x8000;
+
 // Baud rate the UART's 1.8432 MHz clock gives for a divisor, snapped to the
 // nearest rate termios knows; 0 for divisor 0, which the driver cannot set.
 unsigned BaudForDivisor(uint16_t divisor);

@@ -57,10 +57,10 @@ class MainWindowTest : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  TMainWindow& Open() {
+  TMainWindow& Open(IPortRouter* router = nullptr) {
     window.reset();
     TWindowRig rig;
-    rig.Ports = &ports;
+    rig.Ports = router ? router : &ports;
     rig.Clock = &uart.Clock();
     rig.IniPath = ini;
     rig.AfterPump = [this] { Pumped(); };
@@ -405,18 +405,8 @@ class TListingRouter final : public IPortRouter {
 TEST_F(MainWindowTest, DevicesBeyondCom4AreListedRoutedAndRememberedByName) {
   TListingRouter router(uart, device);
   router.devices = {"ttyUSB0", "ttyACM1"};
-  const auto open_with_router = [&]() -> TMainWindow& {
-    window.reset();
-    TWindowRig rig;
-    rig.Ports = &router;
-    rig.Clock = &uart.Clock();
-    rig.IniPath = ini;
-    rig.AfterPump = [this] { Pumped(); };
-    window = std::make_unique<TMainWindow>(dialogs, rig);
-    return *window;
-  };
   PutIni("[main]\ncom_num=-1\ndevice=ttyACM1\nCaptureTime=2\n");
-  TMainWindow& w = open_with_router();
+  TMainWindow& w = Open(&router);
   ASSERT_EQ(w.PortComboBox->count(), 6);
   EXPECT_EQ(w.PortComboBox->itemText(4), QStringLiteral("ttyUSB0"));
   EXPECT_EQ(w.PortComboBox->Text(), QStringLiteral("ttyACM1"));
@@ -441,7 +431,7 @@ TEST_F(MainWindowTest, DevicesBeyondCom4AreListedRoutedAndRememberedByName) {
 
   // Gone at the next start: no port selected, as for a missing COM item.
   router.devices = {};
-  TMainWindow& w2 = open_with_router();
+  TMainWindow& w2 = Open(&router);
   EXPECT_EQ(w2.PortComboBox->ItemIndex(), -1);
   EXPECT_EQ(w2.PortComboBox->count(), 4);
 

@@ -18,16 +18,6 @@
 #include "platform/serial_devices.h"
 #include "platform/tty_port.h"
 
-#ifndef TIOCM_OUT1
-#define TIOCM_OUT1 0x2000
-#endif
-#ifndef TIOCM_OUT2
-#define TIOCM_OUT2 0x4000
-#endif
-#ifndef TIOCM_LOOP
-#define TIOCM_LOOP 0x8000
-#endif
-
 namespace kestrova {
 namespace {
 
@@ -44,7 +34,7 @@ struct FakeDriver {
   bool exclusive = false;
   bool locked = false;
   bool locked_elsewhere = false;
-  int outputs = TIOCM_OUT2;  // the 8250 driver sets OUT2 on open
+  int outputs = kTiocmOut2;  // the 8250 driver sets OUT2 on open
   int inputs = 0;
   termios tio{};
   int setattrs = 0;
@@ -52,19 +42,19 @@ struct FakeDriver {
   int breaks_on = 0, breaks_off = 0;
 
   int Tiocm() const {
-    if (!(outputs & TIOCM_LOOP)) return outputs | inputs;
+    if (!(outputs & kTiocmLoop)) return outputs | inputs;
     int in = 0;
     if (outputs & TIOCM_RTS) in |= TIOCM_CTS;
     if (outputs & TIOCM_DTR) in |= TIOCM_DSR;
-    if (outputs & TIOCM_OUT1) in |= TIOCM_RNG;
-    if (outputs & TIOCM_OUT2) in |= TIOCM_CAR;
+    if (outputs & kTiocmOut1) in |= TIOCM_RNG;
+    if (outputs & kTiocmOut2) in |= TIOCM_CAR;
     return outputs | in;
   }
 };
 
 FakeDriver* g_drv = nullptr;
 
-constexpr int kOutputMask = TIOCM_DTR | TIOCM_RTS | TIOCM_OUT1 | TIOCM_OUT2 | TIOCM_LOOP;
+constexpr int kOutputMask = TIOCM_DTR | TIOCM_RTS | kTiocmOut1 | kTiocmOut2 | kTiocmLoop;
 
 int FakeOpen(const char* path, int flags) {
   g_drv->opened_path = path;
@@ -332,20 +322,20 @@ TEST_F(TtyPortTest, ModemControlWritesReachTheDriverOnlyWhenTheyChangeSomething)
   port.Out(kBase + kUartMcr, Mcr() & 0xFC);
   EXPECT_EQ(drv.tiocm_writes, 0);
   for (int pass = 0; pass < 5; ++pass) port.Out(kBase + kUartMcr, Mcr() | 0x01);
-  EXPECT_EQ(drv.outputs, TIOCM_OUT2 | TIOCM_DTR);
+  EXPECT_EQ(drv.outputs, kTiocmOut2 | TIOCM_DTR);
   EXPECT_EQ(drv.tiocm_writes, 1);
   const uint8_t m = Mcr();
   port.Out(kBase + kUartMcr, m | 0x02);
-  EXPECT_EQ(drv.outputs, TIOCM_OUT2 | TIOCM_DTR | TIOCM_RTS);
+  EXPECT_EQ(drv.outputs, kTiocmOut2 | TIOCM_DTR | TIOCM_RTS);
   for (int pass = 0; pass < 5; ++pass) port.Out(kBase + kUartMcr, m);
-  EXPECT_EQ(drv.outputs, TIOCM_OUT2 | TIOCM_DTR);
+  EXPECT_EQ(drv.outputs, kTiocmOut2 | TIOCM_DTR);
   EXPECT_EQ(drv.tiocm_writes, 3);
 
   // OUT2 gates the driver's interrupt: a plain 0 must not clear it.
   port.Out(kBase + kUartMcr, 0x00);
-  EXPECT_EQ(drv.outputs, TIOCM_OUT2);
+  EXPECT_EQ(drv.outputs, kTiocmOut2);
   port.Out(kBase + kUartMcr, 0xE7);  // bits 5-7 do not exist
-  EXPECT_EQ(drv.outputs, TIOCM_OUT2 | TIOCM_DTR | TIOCM_RTS | TIOCM_OUT1);
+  EXPECT_EQ(drv.outputs, kTiocmOut2 | TIOCM_DTR | TIOCM_RTS | kTiocmOut1);
   EXPECT_EQ(Mcr(), 0x0F);
 
   // Closing leaves the lines as they are.
@@ -357,7 +347,7 @@ TEST_F(TtyPortTest, ModemControlWritesReachTheDriverOnlyWhenTheyChangeSomething)
 TEST_F(TtyPortTest, LoopBackShowsTheOutputsOnTheInputs) {
   OpenPort();
   port.Out(kBase + kUartMcr, 0x10 | 0x08);
-  EXPECT_EQ(drv.outputs & TIOCM_LOOP, TIOCM_LOOP);
+  EXPECT_EQ(drv.outputs & kTiocmLoop, kTiocmLoop);
   EXPECT_EQ(Mcr() & 0x10, 0x10);
   EXPECT_EQ(Msr() & 0xF0, 0x80);  // OUT2 -> DCD
   port.Out(kBase + kUartMcr, Mcr() | 0x02);

@@ -50,7 +50,7 @@ TPortRoute TSystemPortRouter::RouteFor(const std::string& item) {
   if (item.empty() || (com && raw_io)) {
     // A typed address has no device behind it but its registers; without
     // the right the direct backend's own error says how to grant it.
-    return {&direct_, &com_device_,
+    return {&direct_, com ? static_cast<IComDevice*>(&com_device_) : &no_device_,
             raw_io ? AccessText(TPortAccess::DirectRegisters)
                    : "Прямой доступ к регистрам: у программы нет права CAP_SYS_RAWIO"};
   }

@@ -45,7 +45,9 @@ class TSystemPortRouter final : public IPortRouter {
   TSystemPorts sys_;
   TDirectPortBackend direct_;
   TSerialDevice com_device_;
-  TNullComDevice no_device_;  // the driver backend holds its device itself
+  // For the driver backend, which holds its device itself, and for a typed
+  // address, which has none.
+  TNullComDevice no_device_;
   std::unique_ptr<TTyPort> tty_;
 };
 

@@ -183,7 +183,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       if (o.Simulate.empty()) throw EUsageError("--simulate: нужно имя файла формы сигналов");
     } else if (r.Is("--device")) {
       o.Device = r.Value();
-      if (o.Device.empty()) throw EUsageError("--device: нужен путь к устройству");
+      if (o.Device.empty()) throw EUsageError("--device: нужно имя или путь устройства");
     } else if (r.Is("-o") || r.Is("--output")) {
       o.Output = r.Value();
       have_output = true;
@@ -268,7 +268,8 @@ std::string CaptureUsage() {
          "  --simulate ФАЙЛ    моделируемый UART по файлу формы сигналов, в\n"
          "                     виртуальном времени: прогон в точности повторяем,\n"
          "                     настоящие порты не затрагиваются\n"
-         "  --device ПУТЬ      работать через драйвер этого устройства (/dev/ttyUSB0)\n"
+         "  --device УСТР      работать через драйвер этого устройства (ttyUSB0 или\n"
+         "                     /dev/ttyUSB0)\n"
          "  -o ТРАССА          файл трассы, .vcd или .csv (обязателен)\n"
          "\n"
          "Без --simulate и --device регистры UART читаются напрямую, если у программы\n"

@@ -52,7 +52,7 @@ struct TCaptureOptions {
   uint8_t HoldMask = 0;              // --hold
   bool UseTSC = false;               // --tsc
   std::string Simulate;              // --simulate: waveform file
-  std::string Device;                // --device: driver device path
+  std::string Device;                // --device: driver device, by name or path
   std::string Output;                // -o
   TTraceFormat Format = TTraceFormat::Auto;
 
@@ -61,6 +61,9 @@ struct TCaptureOptions {
   // The COM name the capture holds: the port's, COM1 when neither --port
   // nor --address is given, empty for a bare --address.
   std::string DeviceName() const;
+  // What the port list of the window would show: --device, else the COM
+  // name, else empty for a bare --address.
+  std::string RouteItem() const { return Device.empty() ? DeviceName() : Device; }
 };
 
 constexpr int32_t kDefaultPictureHeight = 235;
@@ -87,16 +90,6 @@ int PictureFilterForName(const std::string& path);
 // name that is not in `names`, an empty item or an empty list.
 std::optional<uint8_t> ParseLineList(const std::string& text, const char* const* names, const uint8_t* masks,
                                      size_t count);
-
-// How a capture without --simulate reaches the UART.
-struct TRealAccess {
-  enum TKind { Direct, Driver } Kind = Direct;
-  std::string DevicePath;  // Driver: the device TTyPort opens
-  std::string HoldName;    // Direct: the COM device held meanwhile, empty for none
-};
-// direct_ok: the program may reach the UART's I/O ports itself.
-TRealAccess ChooseRealAccess(const TCaptureOptions& options, bool direct_ok,
-                             std::string (*com_path)(const std::string&));
 
 std::string Usage();
 std::string CaptureUsage();

@@ -6,6 +6,7 @@
 
 #include "acquisition/capture.h"
 #include "acquisition/capture_params.h"
+#include "acquisition/system_port_router.h"
 #include "acquisition/waveform_file.h"
 #include "cli/cli.h"
 #include "platform/com_device.h"
@@ -194,37 +195,30 @@ int RunSimulated(const TCaptureOptions& o, std::ostream& out, std::ostream& err,
 }
 
 int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
-  std::string (*com_path)(const std::string&) = sys.ComPath ? sys.ComPath : ComDevicePath;
+  TSystemPorts ports;
+  ports.PortSys = sys.PortSys;
+  ports.TtySys = sys.TtySys;
+  if (sys.ComPath) ports.ComPath = sys.ComPath;
   const uint16_t base = o.PortAddress();
   bool direct_ok = false;
   std::string direct_error;
   if (o.Device.empty()) {
-    // Asking for the ports is the only way to learn whether they may be had.
+    // Asking for the ports is the surest way to learn whether they may be had.
     TDirectPortBackend probe(*sys.PortSys);
     direct_ok = probe.Open(base);
     direct_error = probe.LastError();
     probe.Close();
   }
-  const TRealAccess access = ChooseRealAccess(o, direct_ok, com_path);
-
-  std::unique_ptr<IPortBackend> backend;
-  std::unique_ptr<IComDevice> device;
-  TCaptureSettings settings = SettingsOf(o);
-  if (access.Kind == TRealAccess::Direct) {
-    backend = std::make_unique<TDirectPortBackend>(*sys.PortSys);
-    if (access.HoldName.empty()) device = std::make_unique<TNullComDevice>();
-    else device = std::make_unique<TSerialDevice>(com_path);
-    settings.DeviceName = access.HoldName;
-    if (direct_ok) out << "Доступ: " << AccessText(TPortAccess::DirectRegisters) << ", адрес " << AdrText(base) << "\n";
-  } else {
-    // The driver backend holds its device itself; a second hold would lock
-    // it out.
+  ports.HasRawIo = [direct_ok] { return direct_ok; };
+  TSystemPortRouter router(std::move(ports));
+  const TPortRoute route = router.RouteFor(o.RouteItem());
+  if (direct_ok) {
+    out << "Доступ: " << route.AccessText << ", адрес " << AdrText(base) << "\n";
+  } else if (dynamic_cast<TTyPort*>(route.Backend)) {
     if (o.Device.empty()) out << direct_error << "\n";
-    backend = std::make_unique<TTyPort>(access.DevicePath, *sys.TtySys);
-    device = std::make_unique<TNullComDevice>();
-    settings.DeviceName.clear();
-    out << "Доступ: " << AccessText(AccessForDevice(access.DevicePath), access.DevicePath) << "\n";
+    out << "Доступ: " << route.AccessText << "\n";
   }
+  // A bare address without the right: the capture's error says why.
 
   IClock& clock = sys.Clock ? *sys.Clock : SystemClock();
   THighResTimer timer(clock);
@@ -232,38 +226,17 @@ int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, cons
   timer.Calibrate(kCalibrationMs);
   ReportCounter(timer, o, out, err);
 
-  TSmallPort port(backend.get());
-  TCaptureRig rig{port, timer, clock, *device};
+  TSmallPort port(route.Backend);
+  TCaptureRig rig{port, timer, clock, *route.Device};
   TTrace trace;
   trace.SetCapacityLimit(sys.TraceCapacityLimit);
   bool stop = false;
   TRealHost host(clock, stop, sys.Interrupt);
-  const TCaptureResult r = RunCapture(settings, rig, trace, host, stop);
+  const TCaptureResult r = RunCapture(SettingsOf(o), rig, trace, host, stop);
   return Finish(o, r, trace, host.Interrupted(), false, out, err);
 }
 
 }  // namespace
-
-TRealAccess ChooseRealAccess(const TCaptureOptions& options, bool direct_ok,
-                             std::string (*com_path)(const std::string&)) {
-  TRealAccess a;
-  if (!options.Device.empty()) {
-    a.Kind = TRealAccess::Driver;
-    a.DevicePath = options.Device;
-    return a;
-  }
-  const std::string name = options.DeviceName();
-  if (direct_ok || name.empty()) {
-    // Without a device to fall back on, the direct backend tells why the
-    // ports cannot be had.
-    a.Kind = TRealAccess::Direct;
-    a.HoldName = name;
-    return a;
-  }
-  a.Kind = TRealAccess::Driver;
-  a.DevicePath = com_path(name);
-  return a;
-}
 
 int RunCaptureCommand(const TCaptureOptions& options, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
   return options.Simulate.empty() ? RunReal(options, out, err, sys) : RunSimulated(options, out, err, sys);

@@ -57,8 +57,9 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
     std::string item;
     const char* driver_path;  // null: the registers themselves
     const char* text;
+    bool holds_com = false;   // the COM device is held during the capture
   } cases[] = {
-      {"com with the right", true, &kX86, "COM2", nullptr, "Прямой доступ к регистрам"},
+      {"com with the right", true, &kX86, "COM2", nullptr, "Прямой доступ к регистрам", true},
       {"com without it", false, &kX86, "COM2", "/fake/COM2", "Драйвер /fake/COM2, разрешение около 2 мкс"},
       {"com off x86", true, &kArm, "COM1", "/fake/COM1", "Драйвер /fake/COM1"},
       {"typed address", true, &kX86, "", nullptr, "Прямой доступ к регистрам"},
@@ -82,7 +83,7 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
       EXPECT_NE(dynamic_cast<TNullComDevice*>(r.Device), nullptr);
     } else {
       EXPECT_NE(dynamic_cast<TDirectPortBackend*>(r.Backend), nullptr);
-      EXPECT_NE(dynamic_cast<TSerialDevice*>(r.Device), nullptr);
+      EXPECT_EQ(dynamic_cast<TSerialDevice*>(r.Device) != nullptr, c.holds_com);
     }
   }
 }

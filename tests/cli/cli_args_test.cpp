@@ -160,32 +160,25 @@ TEST(CliParseTest, PictureFilterByExtension) {
   for (const auto& c : cases) EXPECT_EQ(PictureFilterForName(c.name), c.filter) << c.name;
 }
 
-std::string FakeComPath(const std::string& name) { return "/fake/" + name; }
-
-TEST(CliRealAccessTest, DirectWhenPermittedElseTheDriverOfThePort) {
+// Which item of the port list the options name; the router, tested on its
+// own, takes it from there.
+TEST(CliRealAccessTest, OptionsNameAPortItemAndTheDeviceHeld) {
   const struct {
     std::vector<std::string> args;
-    bool direct_ok;
-    TRealAccess::TKind kind;
-    const char* device_path;
-    const char* hold;
+    const char* item;
+    const char* held;  // with direct register access; null: the driver holds its own
   } cases[] = {
-      {{"-o", "a.csv"}, true, TRealAccess::Direct, "", "COM1"},
-      {{"-o", "a.csv"}, false, TRealAccess::Driver, "/fake/COM1", ""},
-      {{"--port", "COM3", "-o", "a.csv"}, true, TRealAccess::Direct, "", "COM3"},
-      {{"--port", "COM3", "-o", "a.csv"}, false, TRealAccess::Driver, "/fake/COM3", ""},
-      {{"--port", "COM2", "--address", "0x1230", "-o", "a.csv"}, false, TRealAccess::Driver, "/fake/COM2", ""},
-      // No device to fall back on: the direct access says why it fails.
-      {{"--address", "0x1230", "-o", "a.csv"}, false, TRealAccess::Direct, "", ""},
-      {{"--address", "0x1230", "-o", "a.csv"}, true, TRealAccess::Direct, "", ""},
-      {{"--device", "/dev/ttyUSB0", "-o", "a.csv"}, true, TRealAccess::Driver, "/dev/ttyUSB0", ""},
-      {{"--port", "COM2", "--device", "/dev/ttyACM1", "-o", "a.csv"}, false, TRealAccess::Driver, "/dev/ttyACM1", ""},
+      {{"-o", "a.csv"}, "COM1", "COM1"},
+      {{"--port", "COM3", "-o", "a.csv"}, "COM3", "COM3"},
+      {{"--port", "COM2", "--address", "0x1230", "-o", "a.csv"}, "COM2", "COM2"},
+      {{"--address", "0x1230", "-o", "a.csv"}, "", ""},
+      {{"--device", "/dev/ttyUSB0", "-o", "a.csv"}, "/dev/ttyUSB0", nullptr},
+      {{"--port", "COM2", "--device", "ttyACM1", "-o", "a.csv"}, "ttyACM1", nullptr},
   };
   for (const auto& c : cases) {
-    const TRealAccess a = ChooseRealAccess(ParseCaptureOptions(c.args), c.direct_ok, FakeComPath);
-    EXPECT_EQ(a.Kind, c.kind) << c.args[0] << " " << c.direct_ok;
-    EXPECT_EQ(a.DevicePath, c.device_path) << c.args[0];
-    EXPECT_EQ(a.HoldName, c.hold) << c.args[0];
+    const TCaptureOptions o = ParseCaptureOptions(c.args);
+    EXPECT_EQ(o.RouteItem(), c.item) << c.args[0];
+    if (c.held) EXPECT_EQ(o.DeviceName(), c.held) << c.args[0];
   }
 }
 

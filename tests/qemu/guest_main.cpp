@@ -1,6 +1,7 @@
 // Runs only inside the throw-away QEMU guest that run_guest.sh boots: it
 // drives the guest's second emulated 16550 (0x2F8, /dev/ttyS1) once through
-// its registers and once through the guest kernel's 8250 driver, with the
+// its registers and once through the guest kernel's 8250 driver, as the real
+// program routes COM2 with and without the right to the registers, with the
 // UART in loopback, and checks that both give the same results.
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "acquisition/capture.h"
+#include "acquisition/system_port_router.h"
 #include "acquisition/trace.h"
 #include "platform/clock.h"
 #include "platform/com_device.h"
@@ -26,6 +28,7 @@ namespace {
 using namespace kestrova;
 
 constexpr uint16_t kBase = 0x2F8;
+constexpr const char* kItem = "COM2";  // the guest's ttyS1
 constexpr uint16_t kMcr = kBase + kUartMcr;
 constexpr uint16_t kMsr = kBase + kUartMsr;
 constexpr uint8_t kLoop = 0x10, kOut2 = 0x08, kOut1 = 0x04, kRts = 0x02, kDtr = 0x01;
@@ -142,6 +145,9 @@ class TLoopStimulus final : public IPortBackend {
     return v;
   }
   void Out(uint16_t address, uint8_t value) override {
+    // Until armed RI stays low: the driver sets the outputs it remembers
+    // from the last session when the held device is opened, OUT1 among them.
+    if (address == kMcr && !armed_) value = static_cast<uint8_t>(value & ~kOut1);
     if (address == kMcr) value = static_cast<uint8_t>((value | kLoop) ^ Pattern());
     inner_.Out(address, value);
   }
@@ -177,8 +183,8 @@ class TGuestHost final : public ICaptureHost {
   void PumpMessages() override {
     if (arming_) return;
     if (++trigger_passes_ == 3) {
-      port_.WriteByte(kMcr, port_.ReadByte(kMcr) | kOut1);
       stim_.Arm();
+      port_.WriteByte(kMcr, port_.ReadByte(kMcr) | kOut1);
     }
   }
 
@@ -197,7 +203,8 @@ struct TRun {
   bool finished = false;
 };
 
-TRun Capture(IPortBackend& backend, uint8_t hold) {
+TRun Capture(const TPortRoute& route, uint8_t hold) {
+  IPortBackend& backend = *route.Backend;
   // Same start for both: loop-back on, OUT2 as the driver keeps it, OUT1 off.
   if (backend.Open(kBase)) {
     backend.Out(kMcr, kLoop | kOut2);
@@ -206,11 +213,11 @@ TRun Capture(IPortBackend& backend, uint8_t hold) {
   TLoopStimulus stim(backend);
   TSmallPort port(&stim);
   THighResTimer timer;
-  TNullComDevice device;
-  TCaptureRig rig{port, timer, SystemClock(), device};
+  TCaptureRig rig{port, timer, SystemClock(), *route.Device};
   TGuestHost host(port, stim);
   TCaptureSettings settings;
   settings.PortAddress = kBase;
+  settings.DeviceName = kItem;
   settings.CaptureTime = 300;
   settings.HoldMask = hold;
   settings.TriggerMask = 0x40;  // RI
@@ -219,6 +226,7 @@ TRun Capture(IPortBackend& backend, uint8_t hold) {
   const TCaptureResult r = RunCapture(settings, rig, trace, host, stop);
   TRun run;
   Check(r.Failure == TCaptureFailure::None, "capture ran: " + r.Error);
+  Check(r.DeviceHeld, "the device was held: " + route.AccessText);
   run.passes = r.RecordingPasses;
   run.finished = stim.Finished();
   if (trace.size() >= 2) run.recorded_us = trace.back().Time;
@@ -259,10 +267,17 @@ void CompareCaptures() {
   };
   for (const Hold& h : {Hold{0, "none"}, Hold{kRts, "RTS"}, Hold{kDtr, "DTR"},
                         Hold{kRts | kDtr, "RTS+DTR"}}) {
-    TDirectPortBackend reg;
-    const TRun direct = Capture(reg, h.mask);
-    TTyPort tty("/dev/ttyS1");
-    const TRun driver = Capture(tty, h.mask);
+    // The real program's routes for the same item, with and without the
+    // right to the registers.
+    TSystemPorts with_right, without_right;
+    without_right.HasRawIo = [] { return false; };
+    TSystemPortRouter direct_router(with_right), driver_router(without_right);
+    const TPortRoute direct_route = direct_router.RouteFor(kItem);
+    const TPortRoute driver_route = driver_router.RouteFor(kItem);
+    Check(dynamic_cast<TDirectPortBackend*>(direct_route.Backend) != nullptr, "registers with the right");
+    Check(dynamic_cast<TTyPort*>(driver_route.Backend) != nullptr, "the driver without it");
+    const TRun direct = Capture(direct_route, h.mask);
+    const TRun driver = Capture(driver_route, h.mask);
     std::printf("KESTROVA-CAPTURE hold %-7s direct: %zu records, %llu passes, %.0f us: %s\n", h.what,
                 direct.states.size(), static_cast<unsigned long long>(direct.passes),
                 direct.recorded_us, Join(direct.states).c_str());
@@ -303,6 +318,7 @@ int main() {
     return 2;
   }
   Enumerate();
+  Check(ProcessHasRawIo(), "the guest's root has CAP_SYS_RAWIO");
   Probe();
   if (g_failures == 0) CompareCaptures();
   std::printf("KESTROVA-RESULT %s (%d failed checks)\n", g_failures ? "FAIL" : "PASS", g_failures);

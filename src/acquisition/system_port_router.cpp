@@ -52,10 +52,12 @@ TPortRoute TSystemPortRouter::RouteFor(const std::string& item) {
     // the right the direct backend's own error says how to grant it.
     return {&direct_, com ? static_cast<IComDevice*>(&com_device_) : &no_device_,
             raw_io ? AccessText(TPortAccess::DirectRegisters)
-                   : "Прямой доступ к регистрам: у программы нет права CAP_SYS_RAWIO"};
+                   : "Регистры: нет права CAP_SYS_RAWIO"};
   }
   const std::string path = com ? sys_.ComPath(item) : item.find('/') == std::string::npos ? "/dev/" + item : item;
-  return {&DriverFor(path), &no_device_, AccessText(AccessForDevice(path), path)};
+  // The window's line is short: devices under /dev go by their names.
+  const std::string shown = path.rfind("/dev/", 0) == 0 ? path.substr(5) : path;
+  return {&DriverFor(path), &no_device_, AccessText(AccessForDevice(path), shown)};
 }
 
 }  // namespace kestrova

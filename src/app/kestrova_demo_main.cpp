@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   using namespace kestrova;
   const std::unique_ptr<TSimUart> uart = MakeDemoUart(TSimUart::TTimeMode::Real);
   TNullComDevice device;
-  TFixedPortRouter ports(*uart, device, "Демонстрация: имитация UART, разрешение ≈ 1 мкс");
+  TFixedPortRouter ports(*uart, device, "Демонстрация: имитация UART");
   return RunApplication(argc, argv, [&] {
     TWindowRig rig;
     rig.Ports = &ports;

@@ -116,11 +116,11 @@ double AccessResolutionUs(TPortAccess access) {
 std::string AccessText(TPortAccess access, const std::string& device) {
   switch (access) {
     case TPortAccess::DirectRegisters:
-      return "Прямой доступ к регистрам, разрешение около 1 мкс";
+      return "Прямой доступ к регистрам, ~1 мкс";
     case TPortAccess::DriverUart:
-      return "Драйвер " + device + ", разрешение около 2 мкс";
+      return "Драйвер " + device + ", разрешение ~2 мкс";
     case TPortAccess::DriverUsb:
-      return "Драйвер " + device + " (USB): линии только опрашиваются, разрешение около 1 мс";
+      return "Драйвер " + device + " (USB), опрос ~1 мс";
   }
   return {};
 }

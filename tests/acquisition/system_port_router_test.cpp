@@ -60,12 +60,12 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
     bool holds_com = false;   // the COM device is held during the capture
   } cases[] = {
       {"com with the right", true, &kX86, "COM2", nullptr, "Прямой доступ к регистрам", true},
-      {"com without it", false, &kX86, "COM2", "/fake/COM2", "Драйвер /fake/COM2, разрешение около 2 мкс"},
+      {"com without it", false, &kX86, "COM2", "/fake/COM2", "Драйвер /fake/COM2, разрешение ~2 мкс"},
       {"com off x86", true, &kArm, "COM1", "/fake/COM1", "Драйвер /fake/COM1"},
       {"typed address", true, &kX86, "", nullptr, "Прямой доступ к регистрам"},
       {"typed address without it", false, &kX86, "", nullptr, "нет права CAP_SYS_RAWIO"},
-      {"usb adapter by name", true, &kX86, "ttyUSB0", "/dev/ttyUSB0", "(USB): линии только опрашиваются"},
-      {"uart card by path", true, &kX86, "/dev/ttyS4", "/dev/ttyS4", "Драйвер /dev/ttyS4"},
+      {"usb adapter by name", true, &kX86, "ttyUSB0", "/dev/ttyUSB0", "Драйвер ttyUSB0 (USB), опрос ~1 мс"},
+      {"uart card by path", true, &kX86, "/dev/ttyS4", "/dev/ttyS4", "Драйвер ttyS4,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

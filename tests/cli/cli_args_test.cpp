@@ -178,7 +178,9 @@ TEST(CliRealAccessTest, OptionsNameAPortItemAndTheDeviceHeld) {
   for (const auto& c : cases) {
     const TCaptureOptions o = ParseCaptureOptions(c.args);
     EXPECT_EQ(o.RouteItem(), c.item) << c.args[0];
-    if (c.held) EXPECT_EQ(o.DeviceName(), c.held) << c.args[0];
+    if (c.held) {
+      EXPECT_EQ(o.DeviceName(), c.held) << c.args[0];
+    }
   }
 }
 

@@ -157,7 +157,7 @@ std::string SetValue(const std::string& text, const std::string& section, const 
   const std::string_view s = Trim(section), k = Trim(key);
   const std::vector<Line> lines = Parse(text);
   // New lines take the break style the file already uses.
-  std::string eol = "\n";
+  const char* eol = "\n";
   for (const Line& l : lines)
     if (l.eol) {
       eol = l.eol == 2 ? "\r\n" : "\n";
@@ -167,13 +167,20 @@ std::string SetValue(const std::string& text, const std::string& section, const 
   // Puts `added` (lines joined by eol, no trailing break) after the line that
   // ends at `pos`; a file without a final line break stays without one.
   auto insertAt = [&](size_t pos, const std::string& added) {
-    if (pos == text.size() && !text.empty() && text.back() != '\n') return text + eol + added;
-    return text.substr(0, pos) + added + eol + text.substr(pos);
+    std::string out;
+    out.reserve(text.size() + added.size() + 4);
+    if (pos == text.size() && !text.empty() && text.back() != '\n') {
+      out.append(text).append(eol).append(added);
+    } else {
+      out.append(text, 0, pos).append(added).append(eol).append(text, pos, std::string::npos);
+    }
+    return out;
   };
 
   const size_t h = FindSection(lines, s);
   if (h == lines.size()) {
-    const std::string added = "[" + std::string(s) + "]" + eol + std::string(k) + "=" + value;
+    std::string added = "[";
+    added.append(s).append("]").append(eol).append(k).append("=").append(value);
     return insertAt(text.size(), added);
   }
   size_t last = h;

@@ -154,7 +154,7 @@ TTextSize TextExtent(std::string_view utf8) { return {TextWidth(utf8), kTextHeig
 int32_t MaxCharWidth() { return Font().MaxAdvance; }
 
 void DrawText(uint8_t* dst, ptrdiff_t stride, int64_t clip_x0, int64_t clip_x1, int32_t clip_h,
-              int64_t x, int32_t y, std::string_view utf8, uint8_t fg, uint8_t bg) {
+              int64_t x, int32_t y, std::string_view utf8, uint8_t fg, uint8_t bg, int32_t width) {
   const TFont& f = Font();
   const int32_t ya = std::max(y, 0);
   const int32_t yb = std::min<int64_t>(int64_t(y) + kTextHeight, clip_h);
@@ -163,7 +163,7 @@ void DrawText(uint8_t* dst, ptrdiff_t stride, int64_t clip_x0, int64_t clip_x1, 
   const uint64_t bg8 = bg * 0x0101010101010101ull, fg8 = fg * 0x0101010101010101ull;
   // An 8-byte store may run past a glyph's advance: it is used only where
   // the later glyphs of the text repaint those bytes and the clip holds them.
-  const int64_t fast_end = std::min<int64_t>(x + TextWidth(utf8), clip_x1) - kMaxAdvance;
+  const int64_t fast_end = std::min<int64_t>(x + (width < 0 ? TextWidth(utf8) : width), clip_x1) - kMaxAdvance;
   for (size_t i = 0; i < utf8.size() && x < clip_x1;) {
     const TGlyph& g = f.Find(NextChar(utf8, i));
     const int64_t ca = std::max<int64_t>(x, clip_x0), cb = std::min<int64_t>(x + g.Advance, clip_x1);

@@ -27,7 +27,8 @@ int32_t MaxCharWidth();
 // colour `bg` exactly its extent, the glyphs in `fg`. The target is a
 // buffer whose first byte is column clip_x0 of row 0; only the columns
 // clip_x0 <= x < clip_x1 and the rows 0 <= y < clip_h are touched.
+// `width`, when known, is TextWidth(utf8).
 void DrawText(uint8_t* dst, ptrdiff_t stride, int64_t clip_x0, int64_t clip_x1, int32_t clip_h,
-              int64_t x, int32_t y, std::string_view utf8, uint8_t fg, uint8_t bg);
+              int64_t x, int32_t y, std::string_view utf8, uint8_t fg, uint8_t bg, int32_t width = -1);
 
 }  // namespace kestrova

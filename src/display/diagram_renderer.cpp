@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+
 #include "display/diagram_font.h"
 #include "display/diagram_palette.h"
 #include "display/time_text.h"
@@ -274,11 +275,31 @@ void TDiagramRenderer::PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t*
   const int64_t maxw = MaxCaptionWidth();
   if (grid_p_ != 0) {
     const TLineRange lr = LinesIn(x0 - maxw, x1);
+    // Where the next caption reaches at least as far right, it paints over
+    // everything of this one from its own line on: draw only up to there.
+    std::string text, next;
+    int32_t text_w = 0, next_w = 0;
+    int64_t text_r = -1;
     for (int64_t r = lr.First; r <= lr.Last; ++r) {
       const int64_t xr = r * grid_p_;
       vline(xr);
-      if (captioned(r))
-        DrawText(dst, stride, x0, x1, h, xr, 0, Caption(r), kIdxBlack, kIdxWhite);
+      if (!captioned(r)) continue;
+      if (text_r != r) {
+        text = Caption(r);
+        text_w = TextWidth(text);
+      }
+      int64_t clip = x1;
+      const int64_t rn = r + (set_.VGridEven ? 2 : 1);
+      if (rn <= lr.Last) {
+        next = Caption(rn);
+        next_w = TextWidth(next);
+        const int64_t xn = rn * grid_p_;
+        if (xn + next_w >= xr + text_w) clip = std::min(x1, xn);
+      }
+      DrawText(dst, stride, x0, clip, h, xr, 0, text, kIdxBlack, kIdxWhite, text_w);
+      text.swap(next);
+      text_w = next_w;
+      text_r = rn <= lr.Last ? rn : -1;
     }
     return;
   }

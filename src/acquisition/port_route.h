@@ -3,6 +3,7 @@
 // registers, which device is held meanwhile, and what the window says about
 // it. The window asks for a route at every capture, so a device plugged in
 // or a right granted meanwhile is taken into account.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ class IPortRouter {
   // Device names the port list offers after COM1..COM4.
   virtual std::vector<std::string> ExtraItems() { return {}; }
   // The route for the text of the selected item ("COM1".."COM4", a device
-  // path, or empty when none is selected). The route stays valid until the
+  // path, or empty when none is selected) and the base address the capture
+  // programs, which may be one typed in. The route stays valid until the
   // next call.
-  virtual TPortRoute RouteFor(const std::string& item) = 0;
+  virtual TPortRoute RouteFor(const std::string& item, uint16_t base) = 0;
 };
 
 // The same backend and device for every item: the demo's simulated UART,
@@ -34,7 +36,7 @@ class TFixedPortRouter final : public IPortRouter {
  public:
   TFixedPortRouter(IPortBackend& backend, IComDevice& device, std::string access_text = {})
       : route_{&backend, &device, std::move(access_text)} {}
-  TPortRoute RouteFor(const std::string&) override { return route_; }
+  TPortRoute RouteFor(const std::string&, uint16_t) override { return route_; }
 
  private:
   TPortRoute route_;

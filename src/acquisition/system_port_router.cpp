@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "acquisition/capture_params.h"
+
 namespace kestrova {
 namespace {
 constexpr int kCapSysRawIo = 17;
@@ -44,10 +46,11 @@ IPortBackend& TSystemPortRouter::DriverFor(const std::string& path) {
   return *tty_;
 }
 
-TPortRoute TSystemPortRouter::RouteFor(const std::string& item) {
+TPortRoute TSystemPortRouter::RouteFor(const std::string& item, uint16_t base) {
   const bool raw_io = sys_.PortSys->IsX86() && sys_.HasRawIo();
   const bool com = !ComDevicePath(item).empty();
-  if (item.empty() || (com && raw_io)) {
+  const bool own_address = com && PortAddressForItem(item[3] - '1') == base;
+  if (item.empty() || (com && (raw_io || !own_address))) {
     // A typed address has no device behind it but its registers; without
     // the right the direct backend's own error says how to grant it.
     return {&direct_, com ? static_cast<IComDevice*>(&com_device_) : &no_device_,

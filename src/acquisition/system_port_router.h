@@ -31,12 +31,13 @@ struct TSystemPorts {
 };
 
 // Items are "COM1".."COM4", device names as the list shows them ("ttyUSB0",
-// under /dev) or device paths.
+// under /dev) or device paths. A COM item at an address other than its own
+// (one typed in) means that address's registers, whatever the rights.
 class TSystemPortRouter final : public IPortRouter {
  public:
   explicit TSystemPortRouter(TSystemPorts sys = {});
   std::vector<std::string> ExtraItems() override;
-  TPortRoute RouteFor(const std::string& item) override;
+  TPortRoute RouteFor(const std::string& item, uint16_t base) override;
 
  private:
   // The driver backend for a path, kept while the path stays the same.

@@ -458,7 +458,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   FStopRequested = false;
 
   const std::string item = Utf8(PortComboBox->Text());
-  const TPortRoute route = rig_.Ports->RouteFor(item);
+  const TPortRoute route = rig_.Ports->RouteFor(item, FPortAddress);
   SPort.SetBackend(route.Backend);
   AccessText->SetCaption(FromUtf8(route.AccessText));
   AccessText->setToolTip(AccessText->Caption());
@@ -687,7 +687,7 @@ void TMainWindow::RefreshPortItems() {
 }
 
 void TMainWindow::ShowAccess() {
-  const TPortRoute route = rig_.Ports->RouteFor(Utf8(PortComboBox->Text()));
+  const TPortRoute route = rig_.Ports->RouteFor(Utf8(PortComboBox->Text()), FPortAddress);
   AccessText->SetCaption(FromUtf8(route.AccessText));
   AccessText->setToolTip(AccessText->Caption());
 }
@@ -703,6 +703,7 @@ void TMainWindow::AdrButtonClick(QObject*) {
   }
   FPortAddress = *a;
   AdrText->SetCaption(FromUtf8(kestrova::AdrText(FPortAddress)));
+  ShowAccess();
 }
 
 void TMainWindow::CBUseTSCClick(QObject*) {

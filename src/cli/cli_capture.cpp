@@ -211,7 +211,7 @@ int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, cons
   }
   ports.HasRawIo = [direct_ok] { return direct_ok; };
   TSystemPortRouter router(std::move(ports));
-  const TPortRoute route = router.RouteFor(o.RouteItem());
+  const TPortRoute route = router.RouteFor(o.RouteItem(), base);
   if (direct_ok) {
     out << "Доступ: " << route.AccessText << ", адрес " << AdrText(base) << "\n";
   } else if (dynamic_cast<TTyPort*>(route.Backend)) {

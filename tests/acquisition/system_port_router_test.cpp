@@ -55,22 +55,26 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
     bool raw_io;
     const TPortSysCalls* cpu;
     std::string item;
+    uint16_t base;
     const char* driver_path;  // null: the registers themselves
     const char* text;
     bool holds_com = false;   // the COM device is held during the capture
   } cases[] = {
-      {"com with the right", true, &kX86, "COM2", nullptr, "Прямой доступ к регистрам", true},
-      {"com without it", false, &kX86, "COM2", "/fake/COM2", "Драйвер /fake/COM2, разрешение ~2 мкс"},
-      {"com off x86", true, &kArm, "COM1", "/fake/COM1", "Драйвер /fake/COM1"},
-      {"typed address", true, &kX86, "", nullptr, "Прямой доступ к регистрам"},
-      {"typed address without it", false, &kX86, "", nullptr, "нет права CAP_SYS_RAWIO"},
-      {"usb adapter by name", true, &kX86, "ttyUSB0", "/dev/ttyUSB0", "Драйвер ttyUSB0 (USB), опрос ~1 мс"},
-      {"uart card by path", true, &kX86, "/dev/ttyS4", "/dev/ttyS4", "Драйвер ttyS4,"},
+      {"com with the right", true, &kX86, "COM2", 0x2F8, nullptr, "Прямой доступ к регистрам", true},
+      {"com without it", false, &kX86, "COM2", 0x2F8, "/fake/COM2", "Драйвер /fake/COM2, разрешение ~2 мкс"},
+      {"com off x86", true, &kArm, "COM1", 0x3F8, "/fake/COM1", "Драйвер /fake/COM1"},
+      {"typed address", true, &kX86, "", 0x1230, nullptr, "Прямой доступ к регистрам"},
+      // An address typed in with a COM item selected: its registers, the
+      // COM device held as with the item's own address.
+      {"com at a typed address", false, &kX86, "COM2", 0x1230, nullptr, "нет права CAP_SYS_RAWIO", true},
+      {"typed address without it", false, &kX86, "", 0x1230, nullptr, "нет права CAP_SYS_RAWIO"},
+      {"usb adapter by name", true, &kX86, "ttyUSB0", 0x3F8, "/dev/ttyUSB0", "Драйвер ttyUSB0 (USB), опрос ~1 мс"},
+      {"uart card by path", true, &kX86, "/dev/ttyS4", 0x3F8, "/dev/ttyS4", "Драйвер ttyS4,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TSystemPortRouter router(Ports(c.raw_io, *c.cpu));
-    const TPortRoute r = router.RouteFor(c.item);
+    const TPortRoute r = router.RouteFor(c.item, c.base);
     ASSERT_NE(r.Backend, nullptr);
     ASSERT_NE(r.Device, nullptr);
     EXPECT_NE(r.AccessText.find(c.text), std::string::npos) << r.AccessText;
@@ -91,9 +95,9 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
 TEST(SystemPortRouterTest, ListsDevicesByNameAndKeepsABackendWhileItsPathStays) {
   TSystemPortRouter router(Ports(false));
   EXPECT_EQ(router.ExtraItems(), (std::vector<std::string>{"ttyUSB0", "ttyS4"}));
-  IPortBackend* first = router.RouteFor("ttyUSB0").Backend;
-  EXPECT_EQ(router.RouteFor("/dev/ttyUSB0").Backend, first);
-  EXPECT_NE(dynamic_cast<TTyPort*>(router.RouteFor("COM3").Backend)->Device(), "/dev/ttyUSB0");
+  IPortBackend* first = router.RouteFor("ttyUSB0", 0x3F8).Backend;
+  EXPECT_EQ(router.RouteFor("/dev/ttyUSB0", 0x2F8).Backend, first);
+  EXPECT_NE(dynamic_cast<TTyPort*>(router.RouteFor("COM3", 0x3E8).Backend)->Device(), "/dev/ttyUSB0");
 }
 
 TEST(SystemPortRouterTest, RawIoRightIsReadFromTheEffectiveCapabilities) {

@@ -390,7 +390,7 @@ class TListingRouter final : public IPortRouter {
  public:
   TListingRouter(IPortBackend& backend, IComDevice& device) : backend_(backend), device_(device) {}
   std::vector<std::string> ExtraItems() override { return devices; }
-  TPortRoute RouteFor(const std::string& item) override {
+  TPortRoute RouteFor(const std::string& item, uint16_t) override {
     routed.push_back(item);
     return {&backend_, &device_, "Доступ к " + item};
   }

@@ -320,6 +320,13 @@ TEST_F(CliRealPathTest, ABareAddressWithoutPortRightsSaysWhy) {
   EXPECT_TRUE(machine_.tty_opens.empty());
   EXPECT_TRUE(machine_.com_names.empty());
   EXPECT_FALSE(Exists("out.csv"));
+
+  // With a port too: still that address's registers, never the port's
+  // driver, which would read another UART.
+  EXPECT_EQ(Cli({"capture", "--port", "COM2", "--address", "0x1230", "-o", Path("out.csv")}), kExitFailure);
+  EXPECT_NE(err.find("CAP_SYS_RAWIO"), std::string::npos) << err;
+  EXPECT_TRUE(machine_.tty_opens.empty());
+  EXPECT_FALSE(Exists("out.csv"));
 }
 
 }  // namespace

@@ -272,8 +272,8 @@ void CompareCaptures() {
     TSystemPorts with_right, without_right;
     without_right.HasRawIo = [] { return false; };
     TSystemPortRouter direct_router(with_right), driver_router(without_right);
-    const TPortRoute direct_route = direct_router.RouteFor(kItem);
-    const TPortRoute driver_route = driver_router.RouteFor(kItem);
+    const TPortRoute direct_route = direct_router.RouteFor(kItem, kBase);
+    const TPortRoute driver_route = driver_router.RouteFor(kItem, kBase);
     Check(dynamic_cast<TDirectPortBackend*>(direct_route.Backend) != nullptr, "registers with the right");
     Check(dynamic_cast<TTyPort*>(driver_route.Backend) != nullptr, "the driver without it");
     const TRun direct = Capture(direct_route, h.mask);

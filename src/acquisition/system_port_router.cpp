@@ -8,7 +8,12 @@
 namespace kestrova {
 namespace {
 constexpr int kCapSysRawIo = 17;
+
+// 0..3 for "COM1".."COM4", else -1.
+int ComIndex(const std::string& item) {
+  return item.size() == 4 && item.compare(0, 3, "COM") == 0 && item[3] >= '1' && item[3] <= '4' ? item[3] - '1' : -1;
 }
+}  // namespace
 
 bool StatusGrantsRawIo(const std::string& status_text) {
   std::istringstream is(status_text);
@@ -48,8 +53,9 @@ IPortBackend& TSystemPortRouter::DriverFor(const std::string& path) {
 
 TPortRoute TSystemPortRouter::RouteFor(const std::string& item, uint16_t base) {
   const bool raw_io = sys_.PortSys->IsX86() && sys_.HasRawIo();
-  const bool com = !ComDevicePath(item).empty();
-  const bool own_address = com && PortAddressForItem(item[3] - '1') == base;
+  const int com_index = ComIndex(item);
+  const bool com = com_index >= 0;
+  const bool own_address = com && PortAddressForItem(com_index) == base;
   if (item.empty() || (com && (raw_io || !own_address))) {
     // A typed address has no device behind it but its registers; without
     // the right the direct backend's own error says how to grant it.

@@ -70,6 +70,7 @@ TEST(SystemPortRouterTest, RoutesEachItemByTheRightsInForce) {
       {"typed address without it", false, &kX86, "", 0x1230, nullptr, "нет права CAP_SYS_RAWIO"},
       {"usb adapter by name", true, &kX86, "ttyUSB0", 0x3F8, "/dev/ttyUSB0", "Драйвер ttyUSB0 (USB), опрос ~1 мс"},
       {"uart card by path", true, &kX86, "/dev/ttyS4", 0x3F8, "/dev/ttyS4", "Драйвер ttyS4,"},
+      {"no such com item", true, &kX86, "COM12", 0x3F8, "/dev/COM12", "Драйвер COM12,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

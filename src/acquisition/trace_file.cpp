@@ -24,8 +24,6 @@ namespace kestrova {
 
 namespace {
 
-std::string LineText(size_t line) { return "Строка " + std::to_string(line) + ": "; }
-
 [[noreturn]] void Fail(size_t line, const std::string& reason) { throw ETraceFileError(reason, line); }
 
 // Keeps junk short when a message quotes it.
@@ -498,9 +496,6 @@ TTraceFormat Sniff(std::istream& is, size_t& line) {
 
 }  // namespace
 
-ETraceFileError::ETraceFileError(const std::string& reason, size_t line)
-    : std::runtime_error(line ? LineText(line) + reason : reason), reason_(reason), line_(line) {}
-
 int64_t TraceTimeToPs(double time_us) { return RoundHalfEven(static_cast<Extended>(time_us) * 1000000); }
 
 double TracePsToTime(uint64_t ps) { return static_cast<double>(static_cast<Extended>(ps) / 1000000); }
@@ -629,21 +624,8 @@ TTrace ReadTrace(std::istream& is, TTraceFormat format, TTraceFormat hint, size_
 }
 
 TTrace ReadTraceFile(const std::string& path) {
-  std::ifstream is(path, std::ios::binary);
-  if (!is) {
-    const int err = errno;
-    throw ETraceFileError("не удалось открыть файл «" + path + "»: " + std::strerror(err), 0);
-  }
-  struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw ETraceFileError("«" + path + "» — это папка, а не файл", 0);
-  try {
-    return ReadTrace(is, TTraceFormat::Auto, TraceFormatFromName(path));
-  } catch (const ETraceFileError& e) {
-    std::string msg = "Ошибка в файле «" + path + "»";
-    if (e.Line()) msg += ", строка " + std::to_string(e.Line());
-    throw ETraceFileError(msg + ": " + e.Reason(), e.Reason(), e.Line());
-  }
+  return ReadTextFile<ETraceFileError>(
+      path, "", [&](std::istream& is) { return ReadTrace(is, TTraceFormat::Auto, TraceFormatFromName(path)); });
 }
 
 }  // namespace kestrova

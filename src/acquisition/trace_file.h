@@ -28,26 +28,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "acquisition/text_file.h"
 #include "acquisition/trace.h"
 
 namespace kestrova {
 
 enum class TTraceFormat { Auto, Vcd, Csv };
 
-// A trace file that cannot be read or written. what() is for the user
-// (Russian, no closing full stop) and names the line at fault where there is
-// one; Reason() is the same without the line.
-class ETraceFileError : public std::runtime_error {
+// A trace file that cannot be read or written.
+class ETraceFileError : public ELineError {
  public:
-  ETraceFileError(const std::string& reason, size_t line);
-  ETraceFileError(const std::string& message, const std::string& reason, size_t line)
-      : std::runtime_error(message), reason_(reason), line_(line) {}
-  const std::string& Reason() const { return reason_; }
-  size_t Line() const { return line_; }  // 0 when no line is at fault
-
- private:
-  std::string reason_;
-  size_t line_;
+  using ELineError::ELineError;
 };
 
 // Limits a file must keep to; they stop junk from eating memory or time.

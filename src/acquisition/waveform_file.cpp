@@ -1,13 +1,10 @@
 #include "acquisition/waveform_file.h"
 
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <istream>
 #include <new>
 
@@ -89,11 +86,6 @@ uint32_t ParseCount(const std::string& tok, size_t line, const char* what, uint3
 }
 
 }  // namespace
-
-EWaveformError::EWaveformError(const std::string& reason, size_t line)
-    : std::runtime_error(line ? "Строка " + std::to_string(line) + ": " + reason : reason),
-      reason_(reason),
-      line_(line) {}
 
 uint8_t TWaveform::LevelsAt(double time_us) const {
   uint8_t v = 0;
@@ -204,21 +196,7 @@ TWaveform ParseWaveform(std::istream& is) {
 }
 
 TWaveform ReadWaveformFile(const std::string& path) {
-  std::ifstream is(path, std::ios::binary);
-  if (!is) {
-    const int err = errno;
-    throw EWaveformError("не удалось открыть файл формы сигналов «" + path + "»: " + std::strerror(err), 0);
-  }
-  struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw EWaveformError("«" + path + "» — это папка, а не файл формы сигналов", 0);
-  try {
-    return ParseWaveform(is);
-  } catch (const EWaveformError& e) {
-    std::string msg = "Ошибка в файле формы сигналов «" + path + "»";
-    if (e.Line()) msg += ", строка " + std::to_string(e.Line());
-    throw EWaveformError(msg + ": " + e.Reason(), e.Reason(), e.Line());
-  }
+  return ReadTextFile<EWaveformError>(path, " формы сигналов", [](std::istream& is) { return ParseWaveform(is); });
 }
 
 }  // namespace kestrova

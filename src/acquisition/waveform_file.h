@@ -35,21 +35,15 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/text_file.h"
 #include "platform/sim_uart.h"
 
 namespace kestrova {
 
-class EWaveformError : public std::runtime_error {
+// A waveform file that cannot be read.
+class EWaveformError : public ELineError {
  public:
-  EWaveformError(const std::string& reason, size_t line);
-  EWaveformError(const std::string& message, const std::string& reason, size_t line)
-      : std::runtime_error(message), reason_(reason), line_(line) {}
-  const std::string& Reason() const { return reason_; }
-  size_t Line() const { return line_; }
-
- private:
-  std::string reason_;
-  size_t line_;
+  using ELineError::ELineError;
 };
 
 struct TWaveformLoop {

@@ -56,11 +56,6 @@ void WriteBmp(const TBitmap8& bmp, TPictureSink& sink) {
   }
 }
 
-void WriteBmp(const TBitmap8& bmp, std::FILE* file, const std::string& name) {
-  TFileSink sink(file, name);
-  WriteBmp(bmp, sink);
-}
-
 std::vector<uint8_t> EncodeBmp(const TBitmap8& bmp) {
   std::vector<uint8_t> out;
   TBufferSink sink(out);

@@ -2,8 +2,6 @@
 // Windows bitmap file of the diagram: 8 bits per pixel with its full 256-entry
 // palette, rows bottom-up, so the file keeps the palette indices unchanged.
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "display/bitmap8.h"
@@ -18,8 +16,6 @@ constexpr uint64_t BmpRowStride(int32_t width) { return (static_cast<uint64_t>(w
 
 // Throws EPictureError for an empty bitmap or one whose file would pass 4 GB.
 void WriteBmp(const TBitmap8& bmp, TPictureSink& sink);
-// `name` is the file name that a write error reports.
-void WriteBmp(const TBitmap8& bmp, std::FILE* file, const std::string& name = "");
 std::vector<uint8_t> EncodeBmp(const TBitmap8& bmp);
 
 }  // namespace kestrova

@@ -195,11 +195,6 @@ void WriteGif(const TBitmap8& bmp, TPictureSink& sink) {
   sink.Write(&trailer, 1);
 }
 
-void WriteGif(const TBitmap8& bmp, std::FILE* file, const std::string& name) {
-  TFileSink sink(file, name);
-  WriteGif(bmp, sink);
-}
-
 std::vector<uint8_t> EncodeGif(const TBitmap8& bmp) {
   std::vector<uint8_t> out;
   TBufferSink sink(out);

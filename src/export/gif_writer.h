@@ -3,8 +3,6 @@
 // colours actually used, most frequent first.
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 #include "display/bitmap8.h"
@@ -34,7 +32,6 @@ constexpr int GifMinCodeSize(int tableBits) { return tableBits < 2 ? 2 : tableBi
 // before any byte reaches the sink. Pixels are renumbered while coding, so no
 // copy of the bitmap is made.
 void WriteGif(const TBitmap8& bmp, TPictureSink& sink);
-void WriteGif(const TBitmap8& bmp, std::FILE* file, const std::string& name = "");
 std::vector<uint8_t> EncodeGif(const TBitmap8& bmp);
 
 }  // namespace kestrova

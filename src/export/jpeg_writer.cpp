@@ -140,11 +140,6 @@ void WriteJpeg(const TBitmap8& bmp, TPictureSink& sink) {
   if (code != 0) throw EJpegError(code);
 }
 
-void WriteJpeg(const TBitmap8& bmp, std::FILE* file, const std::string& name) {
-  TFileSink sink(file, name);
-  WriteJpeg(bmp, sink);
-}
-
 std::vector<uint8_t> EncodeJpeg(const TBitmap8& bmp) {
   std::vector<uint8_t> out;
   TBufferSink sink(out);

@@ -2,7 +2,6 @@
 // Baseline JFIF file of the diagram through libjpeg: RGB input, the library's
 // defaults, quality 90.
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@ struct EJpegError : EPictureError {
 // the whole picture exists. A side beyond libjpeg's limit throws EJpegError
 // before any byte reaches the sink; an empty bitmap throws EPictureError.
 void WriteJpeg(const TBitmap8& bmp, TPictureSink& sink);
-void WriteJpeg(const TBitmap8& bmp, std::FILE* file, const std::string& name = "");
 std::vector<uint8_t> EncodeJpeg(const TBitmap8& bmp);
 
 }  // namespace kestrova

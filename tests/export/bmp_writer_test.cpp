@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/picture_error.h"
+#include "export/picture_sink.h"
 #include "picture_samples.h"
 
 namespace kestrova {
@@ -83,7 +84,8 @@ TEST(BmpWriterErrors, FullDeviceReportsTheSystemError) {
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   std::setvbuf(full, nullptr, _IONBF, 0);
   try {
-    WriteBmp(SampleDiagram(300, 20), full, "/x/d.bmp");
+    TFileSink sink(full, "/x/d.bmp");
+    WriteBmp(SampleDiagram(300, 20), sink);
     ADD_FAILURE() << "no error";
   } catch (const EPictureError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot write file \"/x/d.bmp\". No space left on device");

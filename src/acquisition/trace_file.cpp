@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/numeric.h"
 
 namespace kestrova {
@@ -40,11 +41,6 @@ std::string Quote(const std::string& s) {
     }
   }
   return "«" + out + "»";
-}
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 void Append(TTrace& trace, size_t limit, double time, double state, size_t line) {
@@ -166,7 +162,7 @@ TTimescale ParseTimescale(const std::vector<std::string>& words, size_t line) {
   size_t i = 0;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
   const std::string num = text.substr(0, i);
-  const std::string unit = Lower(text.substr(i));
+  const std::string unit = AsciiLower(text.substr(i));
   TTimescale ts;
   if (num == "1") ts.mul = 1;
   else if (num == "10") ts.mul = 10;
@@ -259,11 +255,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit) {
       std::string name;
       int index;
       SplitReference(w, name, index);
-      const std::string upper = [&] {
-        std::string u = name;
-        for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return u;
-      }();
+      const std::string upper = AsciiUpper(name);
       TVcdRole& role = roles[w[2]];
       if (upper == "MSR" && size == 8) {
         role.msr_vector = true;
@@ -420,7 +412,7 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   std::string line;
   if (!ReadLine(in, line)) Fail(start_line, "файл пуст");
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-  std::string header = Lower(Trim(line));
+  std::string header = AsciiLower(Trim(line));
   char sep = ',';
   if (header.find(';') != std::string::npos) {
     sep = ';';
@@ -430,7 +422,7 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   std::string compact;
   for (char ch : header)
     if (ch != ' ' && ch != '\t' && ch != '"') compact += ch;
-  if (compact != Lower(kCsvHeader))
+  if (compact != AsciiLower(kCsvHeader))
     Fail(start_line, std::string("не тот заголовок CSV: ожидается «") + kCsvHeader + "», а в файле " + Quote(line));
 
   TTrace trace;
@@ -566,10 +558,7 @@ void WriteCsv(const TTrace& trace, std::ostream& os) {
 }
 
 TTraceFormat TraceFormatFromName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return TTraceFormat::Auto;
-  const std::string ext = Lower(path.substr(dot));
+  const std::string ext = LowerExtension(path);
   if (ext == ".vcd") return TTraceFormat::Vcd;
   if (ext == ".csv") return TTraceFormat::Csv;
   return TTraceFormat::Auto;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "acquisition/trace.h"
+#include "platform/ascii_text.h"
 
 namespace kestrova {
 
@@ -17,11 +18,6 @@ namespace {
 constexpr size_t kMaxLine = 4096;
 
 [[noreturn]] void Fail(size_t line, const std::string& reason) { throw EWaveformError(reason, line); }
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Quote(const std::string& s) {
   std::string out;
@@ -64,7 +60,7 @@ uint8_t ParseLevels(const std::string& tok, size_t line) {
   size_t start = 0;
   for (;;) {
     const size_t p = tok.find('+', start);
-    const std::string name = Upper(tok.substr(start, p == std::string::npos ? std::string::npos : p - start));
+    const std::string name = AsciiUpper(tok.substr(start, p == std::string::npos ? std::string::npos : p - start));
     if (name == "CTS") v |= kLineCTS;
     else if (name == "DSR") v |= kLineDSR;
     else if (name == "RI") v |= kLineRI;
@@ -169,7 +165,7 @@ TWaveform ParseWaveform(std::istream& is) {
         have_tsc = true;
         w.TscPerUs = ParseCount(words[1], line_no, "tsc", 1, 1000000);
       } else {
-        const std::string out = Upper(words[1]);
+        const std::string out = AsciiUpper(words[1]);
         TWaveformLoop l{};
         if (out == "RTS") l.Output = 0x02;
         else if (out == "DTR") l.Output = 0x01;

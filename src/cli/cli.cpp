@@ -7,27 +7,11 @@
 #include "acquisition/capture_params.h"
 #include "display/display_settings.h"
 #include "export/picture_file.h"
+#include "platform/ascii_text.h"
 #include "platform/com_device.h"
 
 namespace kestrova::cli {
 namespace {
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Extension(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return Lower(path.substr(dot));
-}
 
 // Walks the arguments of a sub-command: "--name value", "--name=value",
 // "-o value", flags and positional words. Each option may be given once.
@@ -120,7 +104,7 @@ std::optional<uint8_t> ParseLineList(const std::string& text, const char* const*
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    const std::string item = Upper(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string item = AsciiUpper(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     size_t k = 0;
     while (k < count && item != names[k]) ++k;
     if (k == count) return std::nullopt;
@@ -131,7 +115,7 @@ std::optional<uint8_t> ParseLineList(const std::string& text, const char* const*
 }
 
 int PictureFilterForName(const std::string& path) {
-  const std::string ext = Extension(path);
+  const std::string ext = LowerExtension(path);
   for (const auto& t : kPictureFileTypes)
     if (ext == t.Extension) return t.FilterIndex;
   return 0;
@@ -143,7 +127,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
   TArgReader r(args);
   while (r.Next()) {
     if (r.Is("--port")) {
-      const std::string v = Upper(r.Value());
+      const std::string v = AsciiUpper(r.Value());
       int item = 0;
       while (item < 4 && v != kPortItems[item]) ++item;
       if (item == 4) throw EUsageError("--port: нужен COM1, COM2, COM3 или COM4, а не «" + v + "»");
@@ -158,7 +142,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
                                                     static_cast<int64_t>(kCaptureTimeRange.Max)));
     } else if (r.Is("--trigger")) {
       const std::string v = r.Value();
-      if (Lower(v) == "none") {
+      if (AsciiLower(v) == "none") {
         o.NoTrigger = true;
         o.TriggerMask = 0;
       } else {
@@ -168,7 +152,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       }
     } else if (r.Is("--hold")) {
       const std::string v = r.Value();
-      if (Lower(v) == "none") {
+      if (AsciiLower(v) == "none") {
         o.HoldMask = 0;
       } else {
         const auto m = ParseLineList(v, kHoldNames, kHoldMasks, 2);

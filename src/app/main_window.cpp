@@ -544,6 +544,13 @@ constexpr TRowKeys kRowKeys[4] = {{"ShowCTS", "InvCTS", "WaitCTS", "CTSColor"},
                                   {"ShowDCD", "InvDCD", "WaitDCD", "DCDColor"}};
 }  // namespace
 
+std::array<TMainWindow::TRowControls, 4> TMainWindow::RowControls() const {
+  return {{{CTS_Enabled, CTS_Inv, CTS_Start, CTSColor},
+           {DSR_Enabled, DSR_Inv, DSR_Start, DSRColor},
+           {RI_Enabled, RI_Inv, RI_Start, RIColor},
+           {DCD_Enabled, DCD_Inv, DCD_Start, DCDColor}}};
+}
+
 void TMainWindow::FormCreate(QObject*) {
   const TIniFile ini(SettingsPath());
   RefreshPortItems();
@@ -567,14 +574,13 @@ void TMainWindow::FormCreate(QObject*) {
   HoldDTR->SetChecked(ini.ReadBool("main", "HoldDTR", false));
   CBUseTSC->SetChecked(ini.ReadBool("main", "UseTSC", false));
   CBUseTSCClick(CBUseTSC);
-  TCheckBox* const shows[4] = {CTS_Enabled, DSR_Enabled, RI_Enabled, DCD_Enabled};
-  TCheckBox* const invs[4] = {CTS_Inv, DSR_Inv, RI_Inv, DCD_Inv};
-  TCheckBox* const waits[4] = {CTS_Start, DSR_Start, RI_Start, DCD_Start};
-  TRzToolButton* const colors[4] = {CTSColor, DSRColor, RIColor, DCDColor};
-  for (int k = 0; k < 4; ++k) shows[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Show, true));
-  for (int k = 0; k < 4; ++k) invs[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Inv, false));
-  for (int k = 0; k < 4; ++k) waits[k]->SetChecked(ini.ReadBool("main", kRowKeys[k].Wait, k == 3));
-  for (int k = 0; k < 4; ++k) colors[k]->SetColor(static_cast<TColor>(ini.ReadInteger("colors", kRowKeys[k].Color, 0)));
+  // Key by key in the order of the file, each over the four rows.
+  const std::array<TRowControls, 4> rows = RowControls();
+  for (int k = 0; k < 4; ++k) rows[k].Show->SetChecked(ini.ReadBool("main", kRowKeys[k].Show, true));
+  for (int k = 0; k < 4; ++k) rows[k].Inv->SetChecked(ini.ReadBool("main", kRowKeys[k].Inv, false));
+  for (int k = 0; k < 4; ++k) rows[k].Wait->SetChecked(ini.ReadBool("main", kRowKeys[k].Wait, k == 3));
+  for (int k = 0; k < 4; ++k)
+    rows[k].Color->SetColor(static_cast<TColor>(ini.ReadInteger("colors", kRowKeys[k].Color, 0)));
   if (ini.ReadString("main", "GridIn", "mcs") == "mcs")
     GridInMCS->SetChecked(true);
   else
@@ -601,9 +607,12 @@ TDiagramSettings TMainWindow::DisplaySettings() {
   st.VGridCap = VGridCap->Checked();
   st.VGridEven = VGridEven->Checked();
   st.GridInMCS = GridInMCS->Checked();
-  st.Enabled = {CTS_Enabled->Checked(), DSR_Enabled->Checked(), RI_Enabled->Checked(), DCD_Enabled->Checked()};
-  st.Inv = {CTS_Inv->Checked(), DSR_Inv->Checked(), RI_Inv->Checked(), DCD_Inv->Checked()};
-  st.Colors = {CTSColor->Color(), DSRColor->Color(), RIColor->Color(), DCDColor->Color()};
+  const std::array<TRowControls, 4> rows = RowControls();
+  for (int k = 0; k < 4; ++k) {
+    st.Enabled[k] = rows[k].Show->Checked();
+    st.Inv[k] = rows[k].Inv->Checked();
+    st.Colors[k] = rows[k].Color->Color();
+  }
   st.MarkerA = TrackBar1->Position();
   st.MarkerB = TrackBar2->Position();
   return st;
@@ -647,14 +656,11 @@ void TMainWindow::FormClose(QObject*) {
   ini.WriteBool("main", "HoldRTS", HoldRTS->Checked());
   ini.WriteBool("main", "HoldDTR", HoldDTR->Checked());
   ini.WriteBool("main", "UseTSC", CBUseTSC->Checked());
-  const TCheckBox* const shows[4] = {CTS_Enabled, DSR_Enabled, RI_Enabled, DCD_Enabled};
-  const TCheckBox* const invs[4] = {CTS_Inv, DSR_Inv, RI_Inv, DCD_Inv};
-  const TCheckBox* const waits[4] = {CTS_Start, DSR_Start, RI_Start, DCD_Start};
-  const TRzToolButton* const colors[4] = {CTSColor, DSRColor, RIColor, DCDColor};
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Show, shows[k]->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Inv, invs[k]->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Wait, waits[k]->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteInteger("colors", kRowKeys[k].Color, static_cast<int32_t>(colors[k]->Color()));
+  const std::array<TRowControls, 4> rows = RowControls();
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Show, rows[k].Show->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Inv, rows[k].Inv->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Wait, rows[k].Wait->Checked());
+  for (int k = 0; k < 4; ++k) ini.WriteInteger("colors", kRowKeys[k].Color, static_cast<int32_t>(rows[k].Color->Color()));
   ini.WriteString("main", "GridIn", GridInMCS->Checked() ? "mcs" : "ms");
   ini.WriteString("Window", "State", isMaximized() && !isMinimized() ? "wsMaximized" : "wsNormal");
 }

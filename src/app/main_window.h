@@ -3,9 +3,9 @@
 // their events, and the state of the last capture.
 #include <QAction>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +162,14 @@ class TMainWindow : public QWidget {
 
   void DrawDiagram();
   TDiagramSettings DisplaySettings();
+  // The controls of one signal row, CTS to DCD.
+  struct TRowControls {
+    TCheckBox* Show;
+    TCheckBox* Inv;
+    TCheckBox* Wait;
+    TRzToolButton* Color;
+  };
+  std::array<TRowControls, 4> RowControls() const;
   // Ends the capture phase: buttons, pages and indicator as when idle.
   void BackToIdle();
   // The markers' range for the trace now in FTrace, and its redraw.

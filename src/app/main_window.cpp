@@ -19,6 +19,7 @@
 #include "app/widgets/error_report.h"
 #include "app/widgets/glyphs.h"
 #include "display/diagram_palette.h"
+#include "display/display_settings.h"
 #include "display/time_text.h"
 #include "export/picture_file.h"
 #include "platform/ini_file.h"
@@ -564,24 +565,24 @@ void TMainWindow::FormCreate(QObject*) {
   PortComboBoxChange(PortComboBox);
   CaptureTime->SetValue(ini.ReadFloat("main", "CaptureTime", 10));
   CaptureTimeChange(CaptureTime);
-  PixPmsSpin->SetValue(ini.ReadFloat("main", "PixPmsSpin", 1));
-  PixPmsDiv->SetValue(ini.ReadFloat("main", "PixPmsDiv", 1));
-  ShowGrid->SetChecked(ini.ReadBool("main", "ShowGrid", false));
-  VGridCap->SetChecked(ini.ReadBool("main", "VGridCap", false));
-  VGridEven->SetChecked(ini.ReadBool("main", "VGridEven", false));
-  VGridSp->SetValue(ini.ReadFloat("main", "VGridSp", 10));
+  const TDiagramSettings shown = DisplaySettingsFromIni(ini);
+  PixPmsSpin->SetValue(shown.PixPmsSpin);
+  PixPmsDiv->SetValue(shown.PixPmsDiv);
+  ShowGrid->SetChecked(shown.ShowGrid);
+  VGridCap->SetChecked(shown.VGridCap);
+  VGridEven->SetChecked(shown.VGridEven);
+  VGridSp->SetValue(shown.VGridSp);
   HoldRTS->SetChecked(ini.ReadBool("main", "HoldRTS", false));
   HoldDTR->SetChecked(ini.ReadBool("main", "HoldDTR", false));
   CBUseTSC->SetChecked(ini.ReadBool("main", "UseTSC", false));
   CBUseTSCClick(CBUseTSC);
   // Key by key in the order of the file, each over the four rows.
   const std::array<TRowControls, 4> rows = RowControls();
-  for (int k = 0; k < 4; ++k) rows[k].Show->SetChecked(ini.ReadBool("main", kRowKeys[k].Show, true));
-  for (int k = 0; k < 4; ++k) rows[k].Inv->SetChecked(ini.ReadBool("main", kRowKeys[k].Inv, false));
+  for (int k = 0; k < 4; ++k) rows[k].Show->SetChecked(shown.Enabled[k]);
+  for (int k = 0; k < 4; ++k) rows[k].Inv->SetChecked(shown.Inv[k]);
   for (int k = 0; k < 4; ++k) rows[k].Wait->SetChecked(ini.ReadBool("main", kRowKeys[k].Wait, k == 3));
-  for (int k = 0; k < 4; ++k)
-    rows[k].Color->SetColor(static_cast<TColor>(ini.ReadInteger("colors", kRowKeys[k].Color, 0)));
-  if (ini.ReadString("main", "GridIn", "mcs") == "mcs")
+  for (int k = 0; k < 4; ++k) rows[k].Color->SetColor(shown.Colors[k]);
+  if (shown.GridInMCS)
     GridInMCS->SetChecked(true);
   else
     GridInMS->SetChecked(true);

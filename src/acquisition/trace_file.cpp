@@ -414,11 +414,11 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
   std::string header = AsciiLower(Trim(line));
   char sep = ',';
-  if (header.find(';') != std::string::npos) {
-    sep = ';';
+  if (header.find(';') != std::string::npos) sep = ';';
+  else if (header.find('\t') != std::string::npos) sep = '\t';
+  if (sep != ',')
     for (auto& ch : header)
-      if (ch == ';') ch = ',';
-  }
+      if (ch == sep) ch = ',';
   std::string compact;
   for (char ch : header)
     if (ch != ' ' && ch != '\t' && ch != '"') compact += ch;
@@ -429,7 +429,8 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   while (true) {
     const size_t n = in.Line();
     if (!ReadLine(in, line)) break;
-    if (Trim(line).empty()) continue;
+    // Blank, or only separators: a spreadsheet's empty rows.
+    if (line.find_first_not_of(std::string(" \t") + sep) == std::string::npos) continue;
     std::vector<std::string> f;
     size_t start = 0;
     for (;;) {
@@ -439,10 +440,12 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
       start = p + 1;
       if (f.size() > 6) break;
     }
-    if (f.size() != 6) Fail(n, "ожидается 6 полей через " + std::string(1, sep) + ", а в строке " + Quote(line));
+    if (f.size() != 6)
+      Fail(n, "ожидается 6 полей через " + (sep == '\t' ? std::string("табуляцию") : std::string(1, sep)) +
+                  ", а в строке " + Quote(line));
 
     std::string ts = f[0];
-    if (sep == ';')
+    if (sep != ',')
       for (auto& ch : ts)
         if (ch == ',') ch = '.';
     double t = 0;
@@ -488,9 +491,9 @@ TTraceFormat Sniff(std::istream& is, size_t& line) {
 
 }  // namespace
 
-int64_t TraceTimeToPs(double time_us) { return RoundHalfEven(static_cast<Extended>(time_us) * 1000000); }
+int64_t TraceTimeToNs(double time_us) { return RoundHalfEven(static_cast<Extended>(time_us) * 1000); }
 
-double TracePsToTime(uint64_t ps) { return static_cast<double>(static_cast<Extended>(ps) / 1000000); }
+double TraceNsToTime(uint64_t ns) { return static_cast<double>(static_cast<Extended>(ns) / 1000); }
 
 void WriteVcd(const TTrace& trace, std::ostream& os) {
   CheckWritable(trace);
@@ -499,23 +502,23 @@ void WriteVcd(const TTrace& trace, std::ostream& os) {
   out += "$version Kestrova 1.2 $end\n";
   out += "$comment One timestamp per trace record; MSR [0..7] is the whole modem status byte; "
          "the last timestamp closes the trace. $end\n";
-  out += "$timescale 1 ps $end\n";
+  out += "$timescale 1 ns $end\n";
   out += "$scope module kestrova $end\n";
   for (int k = 0; k < 4; ++k) out += std::string("$var wire 1 ") + kLineCodes[k] + " " + kVcdLineNames[k] + " $end\n";
   for (int b = 0; b < 8; ++b) out += "$var wire 1 M" + std::to_string(b) + " MSR [" + std::to_string(b) + "] $end\n";
   out += "$upscope $end\n$enddefinitions $end\n";
   os.write(out.data(), static_cast<std::streamsize>(out.size()));
 
-  int64_t prev_ps = -1;
+  int64_t prev_ns = -1;
   unsigned prev = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
-    int64_t ps = TraceTimeToPs(trace[i].Time);
-    if (ps <= prev_ps) ps = prev_ps + 1;
-    prev_ps = ps;
+    int64_t ns = TraceTimeToNs(trace[i].Time);
+    if (ns <= prev_ns) ns = prev_ns + 1;
+    prev_ns = ns;
     const unsigned s = static_cast<unsigned>(trace[i].State);
     out.clear();
     out += '#';
-    out += ToChars(static_cast<uint64_t>(ps));
+    out += ToChars(static_cast<uint64_t>(ns));
     out += '\n';
     if (i == 0) out += "$dumpvars\n";
     for (int k = 0; k < 4; ++k)

@@ -2,9 +2,10 @@
 // Trace files: the signal trace as a Value Change Dump or as CSV, written so
 // that other tools read them and read back into the same records.
 //
-// VCD: $timescale 1 ps. Each record is one timestamp, its time rounded to the
-// nearest picosecond (halves to even); should two records round onto the same
-// stamp, the later one moves to the next picosecond, so that stamps rise
+// VCD: $timescale 1 ns, which sigrok reads at its default rate as one
+// sample per stamp. Each record is one timestamp, its time rounded to the
+// nearest nanosecond (halves to even); should two records round onto the same
+// stamp, the later one moves to the next nanosecond, so that stamps rise
 // strictly and no record is lost. Wires CTS, DSR, RI and DCD carry the line
 // levels; the whole status byte is the eight one-bit wires "MSR [0]" to
 // "MSR [7]". The byte is bit-blasted rather than one 8-bit vector because
@@ -21,7 +22,9 @@
 // CSV: header "time_us,state,CTS,DSR,RI,DCD", then one row per record: the
 // time in µs in the shortest form that reads back to the same double, '.' as
 // the point whatever the locale; the state byte in decimal; the four levels
-// as 0 or 1. Reading also takes ';' as the separator, with ',' as the point.
+// as 0 or 1. Reading also takes ';' or a tab as the separator, with ',' as
+// the point, and passes over rows with nothing between their separators, as
+// spreadsheets leave them at the end.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -72,7 +75,7 @@ TTrace ReadTraceFile(const std::string& path);
 
 // The VCD stamp of a time in µs (before the strictly-rising adjustment), and
 // the time of a stamp; both round once.
-int64_t TraceTimeToPs(double time_us);
-double TracePsToTime(uint64_t ps);
+int64_t TraceTimeToNs(double time_us);
+double TraceNsToTime(uint64_t ns);
 
 }  // namespace kestrova

@@ -51,10 +51,10 @@ TTrace FromText(const std::string& text, TTraceFormat format = TTraceFormat::Aut
   return ReadTrace(is, format);
 }
 
-// Random traces over the whole range of times a file may hold, with some
-// records sharing a time.
-TTrace RandomTrace(std::mt19937_64& rng, size_t n) {
-  std::uniform_real_distribution<double> exp10(-3, 11.9);
+// Random traces over the range of times a file may hold, from 10^min_exp10
+// µs, with some records sharing a time.
+TTrace RandomTrace(std::mt19937_64& rng, size_t n, double min_exp10 = -3) {
+  std::uniform_real_distribution<double> exp10(min_exp10, 11.9);
   std::uniform_int_distribution<int> state(0, 255);
   std::vector<double> times;
   for (size_t i = 0; i < n; ++i) times.push_back(std::pow(10.0, exp10(rng)));
@@ -92,49 +92,58 @@ TEST(TraceFileCsv, WritesHeaderLevelsAndClosingRecord) {
             "20,0,0,0,0,0\n");
 }
 
-TEST(TraceFileCsv, ReadsSemicolonsWithDecimalCommaAndCrLf) {
-  const TTrace t = FromText("\xEF\xBB\xBFtime_us;state;CTS;DSR;RI;DCD\r\n0;0;0;0;0;0\r\n1,25;16;1;0;0;0\r\n3;0;0;0;0;0\r\n");
-  EXPECT_EQ(t, MakeTrace({{0, 0}, {1.25, 16}, {3, 0}}));
+TEST(TraceFileCsv, ReadsSpreadsheetForms) {
+  const TTrace want = MakeTrace({{0, 0}, {1.25, 16}, {3, 0}});
+  const char* forms[] = {
+      "\xEF\xBB\xBFtime_us;state;CTS;DSR;RI;DCD\r\n0;0;0;0;0;0\r\n1,25;16;1;0;0;0\r\n3;0;0;0;0;0\r\n",
+      // Empty rows a spreadsheet leaves after the data.
+      "time_us;state;CTS;DSR;RI;DCD\r\n0;0;0;0;0;0\r\n1,25;16;1;0;0;0\r\n3;0;0;0;0;0\r\n;;;;;\r\n;;;;;\r\n",
+      "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n,,,,,\n1.25,16,1,0,0,0\n3,0,0,0,0,0\n,,,,,\n",
+      // Tab-separated, with either point.
+      "time_us\tstate\tCTS\tDSR\tRI\tDCD\n0\t0\t0\t0\t0\t0\n1,25\t16\t1\t0\t0\t0\n3\t0\t0\t0\t0\t0\n\t\t\t\t\t\n",
+      "time_us\tstate\tCTS\tDSR\tRI\tDCD\r\n0\t0\t0\t0\t0\t0\r\n1.25\t16\t1\t0\t0\t0\r\n3\t0\t0\t0\t0\t0\r\n",
+  };
+  for (const char* text : forms) EXPECT_EQ(FromText(text), want) << text;
 }
 
-TEST(TraceFileVcd, RoundTripKeepsEveryRecordToThePicosecond) {
+TEST(TraceFileVcd, RoundTripKeepsEveryRecordToTheNanosecond) {
   std::mt19937_64 rng(77);
   for (int round = 0; round < 20; ++round) {
-    const TTrace t = RandomTrace(rng, 300);
+    const TTrace t = RandomTrace(rng, 300, 0);
     const TTrace back = FromText(ToVcd(t));
     ASSERT_EQ(back.size(), t.size());
     for (size_t i = 0; i < t.size(); ++i) {
       ASSERT_EQ(back[i].State, t[i].State) << i;
-      if (i > 0 && t[i].Time - t[i - 1].Time < 1e-6) {
-        // Moved on to the next picosecond so that no two records share one.
+      if (i > 0 && t[i].Time - t[i - 1].Time < 1e-3) {
+        // Moved on to the next nanosecond so that no two records share one.
         ASSERT_GT(back[i].Time, back[i - 1].Time) << i;
       } else {
-        ASSERT_NEAR(back[i].Time, t[i].Time, 0.5e-6 + t[i].Time * 1e-15) << i;
+        ASSERT_NEAR(back[i].Time, t[i].Time, 0.5e-3 + t[i].Time * 1e-15) << i;
       }
     }
   }
 }
 
-TEST(TraceFileVcd, CaptureTraceReadsBackExactlyAtPicosecondTimes) {
+TEST(TraceFileVcd, CaptureTraceReadsBackExactlyAtNanosecondTimes) {
   const TTrace t = CaptureLike();
   const TTrace back = FromText(ToVcd(t));
   ASSERT_EQ(back.size(), t.size());
   for (size_t i = 0; i < t.size(); ++i) {
     EXPECT_EQ(back[i].State, t[i].State);
-    EXPECT_EQ(back[i].Time, TracePsToTime(TraceTimeToPs(t[i].Time))) << i;
+    EXPECT_EQ(back[i].Time, TraceNsToTime(TraceTimeToNs(t[i].Time))) << i;
   }
 }
 
 TEST(TraceFileVcd, LayoutNamesTheLinesAndTheWholeByte) {
   const std::string v = ToVcd(MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
-  EXPECT_NE(v.find("$timescale 1 ps $end"), std::string::npos);
+  EXPECT_NE(v.find("$timescale 1 ns $end"), std::string::npos);
   for (const char* var : {"$var wire 1 C CTS $end", "$var wire 1 D DSR $end", "$var wire 1 R RI $end",
                           "$var wire 1 K DCD $end", "$var wire 1 M0 MSR [0] $end", "$var wire 1 M7 MSR [7] $end"})
     EXPECT_NE(v.find(var), std::string::npos) << var;
   // The CTS rise with its change bit, the echo, and the closing stamp.
-  EXPECT_NE(v.find("#1500000\n1C\n1M0\n1M4\n"), std::string::npos) << v;
-  EXPECT_NE(v.find("#2500000\n0M0\n"), std::string::npos) << v;
-  EXPECT_NE(v.find("#4000000\n0C\n0M4\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("#1500\n1C\n1M0\n1M4\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("#2500\n0M0\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("#4000\n0C\n0M4\n"), std::string::npos) << v;
   EXPECT_EQ(v.find("\nb"), std::string::npos) << "no vector values: released sigrok stops at them";
 }
 
@@ -145,14 +154,39 @@ TEST(TraceFileVcd, ClosingRecordEqualToItsPredecessorIsKept) {
   EXPECT_EQ(FromText(ToCsv(t)), t);
 }
 
-TEST(TraceFileVcd, RecordsCloserThanAPicosecondStayApart) {
-  const TTrace t = MakeTrace({{0, 0}, {5, 0x11}, {5, 0x10}, {5.0000001, 0x30}, {6, 0}});
+TEST(TraceFileVcd, StampsRoundToTheNearestNanosecondHalvesToEven) {
+  // 62.5 ns to 62, 187.5 to 188; 1062.5 to 1062, which the record before
+  // already holds, so it moves to 1063.
+  const TTrace t = MakeTrace({{0, 0}, {0.0625, 0x11}, {0.1875, 0x10}, {1.0624, 0x30}, {1.0625, 0x20}, {2, 0}});
+  const std::string v = ToVcd(t);
+  size_t at = 0;
+  for (const char* stamp : {"\n#0\n", "\n#62\n", "\n#188\n", "\n#1062\n", "\n#1063\n", "\n#2000\n"}) {
+    at = v.find(stamp, at);
+    ASSERT_NE(at, std::string::npos) << stamp << v;
+  }
+}
+
+TEST(TraceFileVcd, RecordsCloserThanANanosecondStayApart) {
+  const TTrace t = MakeTrace({{0, 0}, {5, 0x11}, {5, 0x10}, {5.0001, 0x30}, {6, 0}});
   const TTrace back = FromText(ToVcd(t));
   ASSERT_EQ(back.size(), 5u);
   EXPECT_EQ(back[1].Time, 5);
-  EXPECT_EQ(back[2].Time, 5.000001);
-  EXPECT_EQ(back[3].Time, 5.000002);
+  EXPECT_EQ(back[2].Time, 5.001);
+  EXPECT_EQ(back[3].Time, 5.002);
   EXPECT_EQ(back[3].State, 0x30);
+}
+
+TEST(TraceFileVcd, ReadsFilesWrittenAtOnePicosecond) {
+  // As the program wrote them before it wrote nanoseconds.
+  const char* text =
+      "$version Kestrova 1.2 $end\n$timescale 1 ps $end\n$scope module kestrova $end\n"
+      "$var wire 1 C CTS $end\n$var wire 1 D DSR $end\n$var wire 1 R RI $end\n$var wire 1 K DCD $end\n"
+      "$var wire 1 M0 MSR [0] $end\n$var wire 1 M1 MSR [1] $end\n$var wire 1 M2 MSR [2] $end\n"
+      "$var wire 1 M3 MSR [3] $end\n$var wire 1 M4 MSR [4] $end\n$var wire 1 M5 MSR [5] $end\n"
+      "$var wire 1 M6 MSR [6] $end\n$var wire 1 M7 MSR [7] $end\n$upscope $end\n$enddefinitions $end\n"
+      "#0\n$dumpvars\n0C\n0D\n0R\n0K\n0M0\n0M1\n0M2\n0M3\n0M4\n0M5\n0M6\n0M7\n$end\n"
+      "#12345679\n1C\n1M0\n1M4\n#13500000\n0M0\n#50000123000\n0C\n0M4\n";
+  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {12.345679, 0x11}, {13.5, 0x10}, {50000.123, 0}}));
 }
 
 TEST(TraceFileVcd, ReadsOtherToolsWiresByName) {
@@ -418,7 +452,7 @@ TEST_F(TraceFileOnDisk, SigrokReadsOurVcd) {
                               {13, 0xB0}, {20, 0}});
   const fs::path in = dir_ / "ours.vcd", out = dir_ / "sigrok.vcd";
   WriteTraceFile(t, in.string());
-  const std::string cmd = "sigrok-cli -I vcd:downsample=1000000 -i '" + in.string() + "' -O vcd > '" +
+  const std::string cmd = "sigrok-cli -I vcd:downsample=1000 -i '" + in.string() + "' -O vcd > '" +
                           out.string() + "' 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::string text = Slurp(out);
@@ -430,6 +464,54 @@ TEST_F(TraceFileOnDisk, SigrokReadsOurVcd) {
     EXPECT_EQ(back[i].State, t[i].State) << i;
   }
   EXPECT_EQ(back.back().Time, t.back().Time);
+}
+
+// At its default options sigrok-cli takes one sample per stamp unit: a 10 ms
+// capture is 10^7 samples, each of which must show the record it lies in.
+TEST_F(TraceFileOnDisk, SigrokConvertsATenMillisecondCaptureAtItsDefaults) {
+  if (std::system("command -v sigrok-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "sigrok-cli is not installed; skipped";
+  const TTrace t = MakeTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
+                              {1000.000001, 0x08}, {1000.75, 0x00}, {9999.9, 0x20}, {10000, 0}});
+  const fs::path in = dir_ / "ten.vcd";
+  WriteTraceFile(t, in.string());
+  // The bound only stops a file sigrok would expand without end (as at
+  // 1 ps); this conversion takes some seconds.
+  const std::string cmd = "timeout 120 sigrok-cli -i '" + in.string() + "' -O csv 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<char> buf(1 << 20);
+  std::string line, channels;
+  uint64_t sample = 0;
+  size_t record = 0, wrong = 0;
+  uint64_t first_wrong = 0;
+  auto sample_row = [&](const std::string& row) {
+    // Columns CTS, DSR, RI, DCD, MSR [0]..MSR [7], as the file declares them.
+    unsigned lines = 0, byte = 0;
+    for (size_t c = 0; c < 12 && row.size() == 23; ++c) {
+      const unsigned bit = row[2 * c] == '1';
+      if (c < 4) lines |= bit << (4 + c);
+      else byte |= bit << (c - 4);
+    }
+    while (record + 1 < t.size() && static_cast<uint64_t>(TraceTimeToNs(t[record + 1].Time)) <= sample) ++record;
+    const unsigned want = static_cast<unsigned>(t[record].State);
+    if ((row.size() != 23 || byte != want || lines != (want & 0xF0u)) && !wrong++) first_wrong = sample;
+    ++sample;
+  };
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+    for (size_t i = 0; i < n; ++i) {
+      if (buf[i] != '\n') { line += buf[i]; continue; }
+      if (line.rfind("; Channels", 0) == 0) channels = line;
+      else if (!line.empty() && (line[0] == '0' || line[0] == '1')) sample_row(line);
+      line.clear();
+    }
+  }
+  ASSERT_EQ(pclose(pipe), 0) << "sigrok-cli failed or took too long";
+  EXPECT_NE(channels.find("CTS, DSR, RI, DCD"), std::string::npos) << channels;
+  // The closing stamp's changes may make one sample more.
+  EXPECT_GE(sample, 10000000u);
+  EXPECT_LE(sample, 10000001u);
+  EXPECT_EQ(wrong, 0u) << "first wrong sample at " << first_wrong << " ns";
 }
 
 }  // namespace

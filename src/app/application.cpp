@@ -6,6 +6,9 @@
 #include "app/widgets/error_report.h"
 #include "platform/ini_file.h"
 #include "platform/numeric.h"
+#include "platform/settings_location.h"
+
+#include <cstdlib>
 
 namespace kestrova {
 
@@ -23,9 +26,15 @@ int RunApplication(int argc, char** argv, const std::function<TWindowRig()>& mak
   QApplication app(argc, argv);
   InitApplication(app);
   TQtDialogs dialogs;
+  TWindowRig rig = make_rig();
+  if (rig.IniPath.empty()) {
+    // Chosen once, so loading and saving use the same file.
+    rig.IniPath = SettingsFilePath(QCoreApplication::applicationDirPath().toStdString(), getenv);
+    CreateParentFolders(rig.IniPath);
+  }
   int result = 0;
   {
-    TMainWindow window(dialogs, make_rig());
+    TMainWindow window(dialogs, std::move(rig));
     dialogs.SetParent(&window);
     TAboutForm about(&window, TAboutForm::MailAddressFromSettings(TIniFile(window.SettingsPath())));
     AboutForm = &about;

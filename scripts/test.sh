@@ -9,5 +9,7 @@ bash scripts/setup.sh --lean qemu-system-x86 busybox-static linux-image-cloud-am
   echo "warning: the guest and sigrok packages are not installed; their tests will be skipped" >&2
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
+# The Debian package, which the package test unpacks and runs.
+bash scripts/package.sh
 cd build-test
 QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure

@@ -1,10 +1,9 @@
 #pragma once
 // The signal trace: one record per value of the modem status register that a
 // capture read, stamped in microseconds from the start of recording.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace kestrova {
 
@@ -19,33 +18,55 @@ enum : uint8_t { kLineCTS = 0x10, kLineDSR = 0x20, kLineRI = 0x40, kLineDCD = 0x
 // A growable array of records stored in fixed chunks, so that growing a long
 // capture never copies what is already stored (a copy would stall the
 // recording loop for milliseconds). Readers index it like an array.
+//
+// One thread may append while others read: the chunk directory is sized
+// for the largest trace once and never moves, a chunk never moves once
+// made, and the length is published after the record it covers, so a
+// reader that takes size() may read every record below it while the writer
+// goes on. Everything else (SetLength, moves, TryReserve from a reader) is
+// for a trace that nobody appends to meanwhile.
 class TTrace {
  public:
   static constexpr size_t kChunkBits = 16;
   static constexpr size_t kChunkSize = size_t{1} << kChunkBits;
+  // 2^32 records (64 GiB): more than any memory can hold.
+  static constexpr size_t kMaxChunks = size_t{1} << 16;
+  static constexpr size_t kMaxRecords = kMaxChunks * kChunkSize;
 
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const TTraceRecord& operator[](size_t i) const { return chunks_[i >> kChunkBits][i & (kChunkSize - 1)]; }
-  TTraceRecord& operator[](size_t i) { return chunks_[i >> kChunkBits][i & (kChunkSize - 1)]; }
-  const TTraceRecord& back() const { return (*this)[size_ - 1]; }
-  TTraceRecord& back() { return (*this)[size_ - 1]; }
+  TTrace() = default;
+  ~TTrace();
+  TTrace(TTrace&& other) noexcept;
+  TTrace& operator=(TTrace&& other) noexcept;
+  TTrace(const TTrace&) = delete;
+  TTrace& operator=(const TTrace&) = delete;
+
+  // The records published so far; safe on any thread.
+  size_t size() const { return size_.load(std::memory_order_acquire); }
+  bool empty() const { return size() == 0; }
+  const TTraceRecord& operator[](size_t i) const { return dir_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  TTraceRecord& operator[](size_t i) { return dir_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+  const TTraceRecord& back() const { return (*this)[size() - 1]; }
+  TTraceRecord& back() { return (*this)[size() - 1]; }
 
   // Length as a dynamic array's: shrinking drops records, growing adds zeros.
   // Throws std::bad_alloc when storage cannot be had.
   void SetLength(size_t n);
   void Clear() { SetLength(0); }
 
-  // Grows by exactly one record; throws std::bad_alloc when it cannot.
+  // Grows by exactly one record and publishes it; throws std::bad_alloc
+  // when it cannot.
   void Append(const TTraceRecord& r) {
-    if (size_ == capacity_) Grow();
-    (*this)[size_] = r;
-    ++size_;
+    const size_t n = size_.load(std::memory_order_relaxed);
+    if (n == capacity_) Grow();
+    (*this)[n] = r;
+    // Release: on x86 the same plain store as a relaxed one, and what lets
+    // a reader on another thread see the record it counts.
+    size_.store(n + 1, std::memory_order_release);
   }
 
   // Makes room for n records without changing the length; false when the
   // storage cannot be had (nothing stored is lost then).
-  bool TryReserve(size_t n) noexcept;
+  bool TryReserve(size_t n) noexcept { return n <= limit_ && (n <= capacity_ || ReserveMore(n)); }
   size_t capacity() const { return capacity_; }
 
   // Caps the storage, as exhausted memory would; for tests of that path.
@@ -54,9 +75,14 @@ class TTrace {
   friend bool operator==(const TTrace& a, const TTrace& b);
 
  private:
+  bool ReserveMore(size_t n) noexcept;
   void Grow();
-  std::vector<std::unique_ptr<TTraceRecord[]>> chunks_;
-  size_t size_ = 0;
+  void Release() noexcept;
+  // kMaxChunks chunk pointers once the first chunk is made; chunks 0 to
+  // chunks_ - 1 exist.
+  TTraceRecord** dir_ = nullptr;
+  size_t chunks_ = 0;
+  std::atomic<size_t> size_{0};
   size_t capacity_ = 0;
   size_t limit_ = SIZE_MAX;
 };

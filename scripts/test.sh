@@ -11,5 +11,8 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
 # The Debian package, which the package test unpacks and runs.
 bash scripts/package.sh
+# The core and kestrova-cli must keep building where Qt is not installed.
+cmake -S . -B build-core -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_GUI=OFF -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=OFF >/dev/null
+cmake --build build-core -j"$(nproc)" --target kestrova-cli
 cd build-test
 QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure

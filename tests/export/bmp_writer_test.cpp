@@ -4,6 +4,7 @@
 
 #include "export/picture_error.h"
 #include "export/picture_sink.h"
+#include "picture_decode.h"
 #include "picture_samples.h"
 
 namespace kestrova {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "export/picture_error.h"
+#include "picture_decode.h"
 #include "picture_samples.h"
 
 namespace kestrova {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "export/picture_error.h"
+#include "picture_decode.h"
 #include "picture_samples.h"
 
 namespace kestrova {

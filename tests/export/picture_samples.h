@@ -1,8 +1,6 @@
 #pragma once
-// Sample diagrams and decoding helpers shared by the picture writer tests.
-#include <QByteArray>
-#include <QImage>
-
+// Sample diagrams shared by the picture writer tests.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,25 +71,6 @@ inline TBitmap8 SampleDiagram(int32_t w, int32_t h, int edges = 200) {
   FillRect(b, w / 3, 0, w / 3 + 2, h, IndexOf(p, clRed));
   FillRect(b, w / 2, 0, w / 2 + 2, h, IndexOf(p, clLime));
   return b;
-}
-
-inline QImage Decode(const std::vector<uint8_t>& bytes, const char* format) {
-  return QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-                          format)
-      .convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels whose decoded colour differs from the bitmap's palette colour.
-inline int64_t ColourMismatches(const TBitmap8& b, const QImage& img) {
-  int64_t bad = 0;
-  for (int32_t y = 0; y < b.Height; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int32_t x = 0; x < b.Width; ++x) {
-      const TColor c = b.Palette[b.Row(y)[x]];
-      if (line[x] != qRgb(ColorR(c), ColorG(c), ColorB(c))) ++bad;
-    }
-  }
-  return bad;
 }
 
 inline uint32_t Le16(const std::vector<uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8); }

@@ -1,5 +1,6 @@
 // The recording loop's pass: on the simulated UART, and over port and tick
 // operations that do nothing, which leaves the loop's own cost.
+#include <atomic>
 #include <benchmark/benchmark.h>
 
 #include "acquisition/capture.h"
@@ -29,7 +30,7 @@ class TCountingClock final : public IClock {
 void RunPasses(benchmark::State& state, TSmallPort& port, IClock& clock, uint32_t ms_per_run) {
   THighResTimer timer(clock);
   TTrace trace;
-  bool stop = false;
+  std::atomic<bool> stop{false};
   TRecordingLoop loop(port, clock, timer, trace, stop);
   uint64_t passes = 0, records = 0;
   for (auto _ : state) {

@@ -1,6 +1,8 @@
 #include "acquisition/capture.h"
 
 #include <cmath>
+#include <exception>
+#include <thread>
 
 #include "platform/numeric.h"
 
@@ -32,7 +34,30 @@ double StampAfter(double previous, double dt) {
   return static_cast<double>(static_cast<Extended>(previous) + static_cast<Extended>(dt));
 }
 
+std::string PortError(const TSmallPort& port) {
+  std::string e = port.LastError();
+  return e.empty() ? "Нет доступа к портам ввода-вывода UART." : e;
+}
+
 }  // namespace
+
+void TRecordingProgress::WaitEnded() const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ended_cv_.wait(lock, [this] { return Ended(); });
+}
+
+void TRecordingProgress::Start(uint32_t s0) {
+  s0_ = s0;
+  started_.store(true, std::memory_order_release);
+}
+
+void TRecordingProgress::End() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_.store(true, std::memory_order_release);
+  }
+  ended_cv_.notify_all();
+}
 
 TRecordingLoop::TOutcome TRecordingLoop::Run(uint16_t base, uint8_t m, uint32_t s0, uint32_t capture_ms) {
   const uint16_t mcr = static_cast<uint16_t>(base + kMcrOffset);
@@ -44,7 +69,7 @@ TRecordingLoop::TOutcome TRecordingLoop::Run(uint16_t base, uint8_t m, uint32_t 
   // Room for the next change and the closing record, asked for after each
   // store so that the growth falls into the next interval.
   bool room = trace_.TryReserve(i + 2);
-  while (static_cast<uint32_t>(clock_.TickCount() - s0) < capture_ms && !*stop_) {
+  while (static_cast<uint32_t>(clock_.TickCount() - s0) < capture_ms && !stop_->load(std::memory_order_relaxed)) {
     ++out.Passes;
     port_.WriteByte(mcr, m);
     const uint8_t x = port_.ReadByte(msr);
@@ -66,7 +91,7 @@ TRecordingLoop::TOutcome TRecordingLoop::Run(uint16_t base, uint8_t m, uint32_t 
 }
 
 TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TTrace& trace, ICaptureHost& host,
-                          const bool& stop_requested) {
+                          const std::atomic<bool>& stop_requested) {
   TCaptureResult result;
   const uint16_t b = settings.PortAddress;
   const uint16_t lcr = static_cast<uint16_t>(b + kLcrOffset);
@@ -85,8 +110,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   port.SetBase(b);
   if (!port.Open()) {
     result.Failure = TCaptureFailure::PortNotOpened;
-    result.Error = port.LastError();
-    if (result.Error.empty()) result.Error = "Нет доступа к портам ввода-вывода UART.";
+    result.Error = PortError(port);
     result.S0 = result.CaptureEndTick = clock.TickCount();
     result.Stopped = stop_requested;
     return result;
@@ -110,9 +134,9 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   port.WriteByte(mcr, port.ReadByte(mcr) & 0xFC);
   const uint8_t hold = settings.HoldMask;
 
-  // Arming delay.
+  // Arming delay; it also lasts until the counter's rate is known.
   host.StartArmingTimer();
-  while (host.ArmingTimerEnabled() && !stop_requested) {
+  while ((host.ArmingTimerEnabled() || !host.CounterReady()) && !stop_requested) {
     ++result.ArmingPasses;
     port.WriteByte(mcr, port.ReadByte(mcr) | hold);
     host.PumpMessages();
@@ -130,23 +154,54 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     } while (v == t0 && !stop_requested);
   }
 
-  // Recording, with a short RTS pulse at its start unless RTS is held.
-  const uint8_t m = port.ReadByte(mcr);
-  port.WriteByte(mcr, m | 0x02);
-  timer.SetEnabled(true);
-  timer.StartTiming();
-  result.S0 = clock.TickCount();
-  TRecordingLoop loop(port, clock, timer, trace, stop_requested);
-  const TRecordingLoop::TOutcome rec = loop.Run(b, m, result.S0, settings.CaptureTime);
+  // Recording, on a thread of its own that holds the port meanwhile: the
+  // caller's thread stays free for the window.
+  TRecordingProgress progress;
+  TRecordingLoop::TOutcome rec;
+  bool attached = true;
+  std::exception_ptr failure;
+  std::thread recorder([&] {
+    try {
+      result.Scheduling = RaiseThisThread(*rig.Sched);
+      attached = port.AttachThread();
+      if (!attached) {
+        // Without the registers a read would fault: record nothing.
+        result.S0 = result.CaptureEndTick = clock.TickCount();
+        trace.Append({trace.back().Time, 0});
+      } else {
+        // A short RTS pulse at the start unless RTS is held.
+        const uint8_t m = port.ReadByte(mcr);
+        port.WriteByte(mcr, m | 0x02);
+        timer.SetEnabled(true);
+        timer.StartTiming();
+        result.S0 = clock.TickCount();
+        progress.Start(result.S0);
+        TRecordingLoop loop(port, clock, timer, trace, stop_requested);
+        rec = loop.Run(b, m, result.S0, settings.CaptureTime);
+        // Closing record; the loop left room for it.
+        result.CaptureEndTick = clock.TickCount();
+        timer.StopTiming();
+        const double dt = timer.ElapsedTime();
+        trace.Append({StampAfter(trace.back().Time, dt), 0});
+        timer.SetEnabled(false);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (attached) port.DetachThread();
+    progress.End();
+    host.RecordingEnded();
+  });
+  host.WaitRecording(progress);
+  recorder.join();
   result.RecordingPasses = rec.Passes;
-
-  // Closing record; the loop left room for it.
-  result.CaptureEndTick = clock.TickCount();
-  timer.StopTiming();
-  const double dt = timer.ElapsedTime();
-  trace.Append({StampAfter(trace.back().Time, dt), 0});
+  if (failure) std::rethrow_exception(failure);
   guard.Release();
 
+  if (!attached) {
+    result.Failure = TCaptureFailure::PortNotOpened;
+    result.Error = PortError(port);
+  }
   result.Stopped = stop_requested;
   if (rec.TraceFull) {
     result.Failure = TCaptureFailure::TraceFull;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -214,7 +215,7 @@ class TMainWindow : public QWidget {
 
   uint32_t FCaptureTime = 0;
   int32_t FCaptureEndTick = 0;
-  bool FStopRequested = false;
+  std::atomic<bool> FStopRequested{false};
   uint16_t FPortAddress = 0;
   TTrace FTrace;
   intptr_t FPortHandle = 0;  // the COM device held during a capture; 0: none

@@ -1,5 +1,6 @@
 // The capture command: the simulated UART in virtual time, or the real
 // port through direct register access or the serial driver.
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -28,7 +29,7 @@ constexpr uint32_t kArmingMs = 1000;
 // while waiting), so the wait is ended as Stop would end it.
 class TSimHost final : public ICaptureHost {
  public:
-  TSimHost(TSimUart& uart, uint64_t pump_ns, bool& stop, const volatile std::sig_atomic_t* interrupt)
+  TSimHost(TSimUart& uart, uint64_t pump_ns, std::atomic<bool>& stop, const volatile std::sig_atomic_t* interrupt)
       : uart_(uart), pump_ns_(pump_ns), stop_(stop), interrupt_(interrupt) {}
 
   // Virtual time of the waveform's last change.
@@ -63,7 +64,7 @@ class TSimHost final : public ICaptureHost {
  private:
   TSimUart& uart_;
   uint64_t pump_ns_;
-  bool& stop_;
+  std::atomic<bool>& stop_;
   const volatile std::sig_atomic_t* interrupt_;
   bool arming_ = false;
   uint64_t arm_start_ = 0;
@@ -77,7 +78,7 @@ class TSimHost final : public ICaptureHost {
 // the arming timer on the clock.
 class TRealHost final : public ICaptureHost {
  public:
-  TRealHost(IClock& clock, bool& stop, const volatile std::sig_atomic_t* interrupt)
+  TRealHost(IClock& clock, std::atomic<bool>& stop, const volatile std::sig_atomic_t* interrupt)
       : clock_(clock), stop_(stop), interrupt_(interrupt) {}
   void PumpMessages() override {
     if (arming_ && static_cast<uint32_t>(clock_.TickCount() - arm_start_) >= kArmingMs) arming_ = false;
@@ -95,7 +96,7 @@ class TRealHost final : public ICaptureHost {
 
  private:
   IClock& clock_;
-  bool& stop_;
+  std::atomic<bool>& stop_;
   const volatile std::sig_atomic_t* interrupt_;
   bool arming_ = false;
   uint32_t arm_start_ = 0;
@@ -186,7 +187,7 @@ int RunSimulated(const TCaptureOptions& o, std::ostream& out, std::ostream& err,
   TCaptureRig rig{port, timer, uart.Clock(), device};
   TTrace trace;
   trace.SetCapacityLimit(sys.TraceCapacityLimit);
-  bool stop = false;
+  std::atomic<bool> stop{false};
   TSimHost host(uart, wave.PumpNs, stop, sys.Interrupt);
   const uint64_t start_ns = wave.Start(uart);
   host.SetQuietFrom(start_ns + (wave.Changes.empty() ? 0 : static_cast<uint64_t>(std::llround(wave.Changes.back().TimeUs * 1000))));
@@ -230,7 +231,7 @@ int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, cons
   TCaptureRig rig{port, timer, clock, *route.Device};
   TTrace trace;
   trace.SetCapacityLimit(sys.TraceCapacityLimit);
-  bool stop = false;
+  std::atomic<bool> stop{false};
   TRealHost host(clock, stop, sys.Interrupt);
   const TCaptureResult r = RunCapture(SettingsOf(o), rig, trace, host, stop);
   return Finish(o, r, trace, host.Interrupted(), false, out, err);

@@ -92,6 +92,20 @@ bool TDirectPortBackend::Open(uint16_t base) {
   return true;
 }
 
+bool TDirectPortBackend::AttachThread() {
+  if (!opened_) return false;
+  if (int err = Permit(base_, true)) {
+    error_ = "Поток записи не получил доступа к портам ввода-вывода " + Hex4(base_) + "–" +
+             Hex4(base_ + kWindow - 1u) + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+void TDirectPortBackend::DetachThread() {
+  if (opened_) Permit(base_, false);
+}
+
 void TDirectPortBackend::Close() {
   if (!opened_) return;
   Permit(base_, false);

@@ -40,6 +40,9 @@ class TDirectPortBackend final : public IPortBackend {
     if (InWindow(address)) sys_.OutB(address, value);
   }
   std::string LastError() const override { return error_; }
+  // ioperm is per thread: the recording thread asks for the window itself.
+  bool AttachThread() override;
+  void DetachThread() override;
 
   static constexpr unsigned kWindow = 8;
 

@@ -19,6 +19,11 @@ class IPortBackend {
   virtual void Out(uint16_t address, uint8_t value) = 0;
   // Why the last Open failed, in words for the user; empty after success.
   virtual std::string LastError() const { return {}; }
+  // Port rights can belong to a thread (ioperm on Linux): a thread other
+  // than the one that opened takes the registers Open was granted for
+  // itself before its first access, and gives them up after its last.
+  virtual bool AttachThread() { return Opened(); }
+  virtual void DetachThread() {}
 };
 
 }  // namespace kestrova

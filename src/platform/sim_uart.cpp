@@ -33,12 +33,12 @@ TSimUart::~TSimUart() = default;
 IClock& TSimUart::Clock() { return *clock_; }
 
 uint64_t TSimUart::NowNs() const {
-  if (mode_ == TTimeMode::Virtual) return virtual_ns_;
+  if (mode_ == TTimeMode::Virtual) return virtual_ns_.load(std::memory_order_relaxed);
   return static_cast<uint64_t>(SystemClock().PerformanceCounter() - created_ns_);
 }
 
 void TSimUart::AdvanceNs(uint64_t ns) {
-  if (mode_ == TTimeMode::Virtual) virtual_ns_ += ns;
+  if (mode_ == TTimeMode::Virtual) MoveOn(ns);
 }
 
 TSimUart::TLineHook TSimUart::DsrFollowsDtr() {
@@ -78,7 +78,7 @@ bool TSimUart::Open(uint16_t base) {
 uint64_t TSimUart::BeginAccess() {
   ++accesses_;
   const uint64_t t = NowNs();
-  if (mode_ == TTimeMode::Virtual) virtual_ns_ += cost_ns_;
+  if (mode_ == TTimeMode::Virtual) MoveOn(cost_ns_);
   return t;
 }
 

@@ -4,6 +4,7 @@
 // follow a waveform. Time is either real or virtual; in virtual time every
 // port access costs a fixed number of nanoseconds and the UART's clock is
 // offered as an IClock, so captures run exact and repeatable.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,13 +118,17 @@ class TSimUart final : public IPortBackend {
   // Time of an access that starts now; moves virtual time on.
   uint64_t BeginAccess();
   void Sync(uint64_t t);
+  // One writer: a plain load and store, no locked add.
+  void MoveOn(uint64_t ns) { virtual_ns_.store(virtual_ns_.load(std::memory_order_relaxed) + ns, std::memory_order_relaxed); }
   uint8_t Effective(uint8_t inputs) const;
   void SetLines(uint8_t levels);
   uint8_t Inputs(uint64_t t) const { return static_cast<uint8_t>(wave_level_ | (generator_ ? generator_(t) : 0)); }
 
   TTimeMode mode_;
   uint32_t cost_ns_;
-  uint64_t virtual_ns_ = 0;
+  // Moved by the thread that accesses the UART, read by any (a window
+  // showing the progress of a recording).
+  std::atomic<uint64_t> virtual_ns_{0};
   int64_t created_ns_ = 0;
   std::unique_ptr<TSimClock> clock_;
   bool tsc_ = false;

@@ -36,6 +36,11 @@ class TSmallPort {
   // Why the last Open failed, for the user; empty after success.
   std::string LastError() const { return backend_->LastError(); }
 
+  // The calling thread's own rights to the opened registers (see
+  // IPortBackend); false when it cannot have them.
+  bool AttachThread() { return backend_->AttachThread(); }
+  void DetachThread() { backend_->DetachThread(); }
+
   uint8_t ReadByte(uint16_t address) { return backend_->In(address); }
   void WriteByte(uint16_t address, uint8_t value) { backend_->Out(address, value); }
   // Low byte to address, high byte to address + 1 (a 16-bit sum).

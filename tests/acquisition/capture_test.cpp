@@ -1,5 +1,6 @@
 // Captures on the simulated UART in virtual time: every access costs 500 ns
 // and a message pump 100 µs, so each run is exact and repeatable.
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,7 +85,7 @@ struct TWorld {
   TNullComDevice device;
   TCaptureRig rig;
   TTrace trace;
-  bool stop = false;
+  std::atomic<bool> stop{false};
   TFakeHost host;
   TCaptureSettings settings;
 };

@@ -1,6 +1,8 @@
 // The capture command. With --simulate it must give exactly the trace the
 // window's capture gives on the same simulated UART; the real path is run
 // only through fake system calls.
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,7 +53,7 @@ TTrace WindowCapture(const std::string& wave_text, const TCaptureSettings& setti
   TWindowHost host(sim, wave.PumpNs);
   wave.Start(sim);
   TTrace trace;
-  bool stop = false;
+  std::atomic<bool> stop{false};
   RunCapture(settings, rig, trace, host, stop);
   return trace;
 }
@@ -231,6 +233,8 @@ struct TFakeMachine {
   TSimUart* sim = nullptr;
   bool permit = true;
   std::vector<std::vector<unsigned long>> ioperms;
+  std::vector<bool> ioperm_on_main;  // ioperm is per thread
+  std::thread::id main = std::this_thread::get_id();
   std::vector<std::string> tty_opens;
   std::vector<std::string> com_names;
 };
@@ -238,6 +242,7 @@ TFakeMachine* g_machine = nullptr;
 
 int FakeIoPerm(unsigned long from, unsigned long num, int on) {
   g_machine->ioperms.push_back({from, num, static_cast<unsigned long>(on)});
+  g_machine->ioperm_on_main.push_back(std::this_thread::get_id() == g_machine->main);
   if (!g_machine->permit) return EPERM;
   if (on) g_machine->sim->Open(static_cast<uint16_t>(from));
   else g_machine->sim->Close();
@@ -288,8 +293,11 @@ TEST_F(CliRealPathTest, DirectRegisterAccessWhenThePortsMayBeHad) {
   EXPECT_EQ(sim_.Base(), 0x2F8);
   EXPECT_EQ(sim_.Divisor(), 1);
   EXPECT_FALSE(sim_.Opened()) << "the ports are given back";
-  const std::vector<std::vector<unsigned long>> grants = {{0x2F8, 8, 1}, {0x2F8, 8, 0}, {0x2F8, 8, 1}, {0x2F8, 8, 0}};
+  // The probe, the capture's own, and the recording thread's inside it.
+  const std::vector<std::vector<unsigned long>> grants = {{0x2F8, 8, 1}, {0x2F8, 8, 0}, {0x2F8, 8, 1},
+                                                          {0x2F8, 8, 1}, {0x2F8, 8, 0}, {0x2F8, 8, 0}};
   EXPECT_EQ(machine_.ioperms, grants);
+  EXPECT_EQ(machine_.ioperm_on_main, (std::vector<bool>{true, true, true, false, false, true}));
   EXPECT_EQ(machine_.com_names, std::vector<std::string>{"COM2"}) << "the device is held meanwhile";
   EXPECT_TRUE(machine_.tty_opens.empty());
 }

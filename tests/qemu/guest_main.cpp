@@ -3,6 +3,7 @@
 // its registers and once through the guest kernel's 8250 driver, as the real
 // program routes COM2 with and without the right to the registers, with the
 // UART in loopback, and checks that both give the same results.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -222,7 +223,7 @@ TRun Capture(const TPortRoute& route, uint8_t hold) {
   settings.HoldMask = hold;
   settings.TriggerMask = 0x40;  // RI
   TTrace trace;
-  bool stop = false;
+  std::atomic<bool> stop{false};
   const TCaptureResult r = RunCapture(settings, rig, trace, host, stop);
   TRun run;
   Check(r.Failure == TCaptureFailure::None, "capture ran: " + r.Error);

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "acquisition/capture_params.h"
+#include "cli/cli_args.h"
 #include "display/display_settings.h"
 #include "export/picture_file.h"
 #include "platform/ascii_text.h"
@@ -12,73 +13,6 @@
 
 namespace kestrova::cli {
 namespace {
-
-// Walks the arguments of a sub-command: "--name value", "--name=value",
-// "-o value", flags and positional words. Each option may be given once.
-class TArgReader {
- public:
-  explicit TArgReader(const std::vector<std::string>& args) : args_(args) {}
-
-  bool Next() {
-    if (i_ >= args_.size()) return false;
-    const std::string& a = args_[i_++];
-    inline_value_.reset();
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      const size_t eq = a.find('=');
-      name_ = a.substr(0, eq);
-      if (eq != std::string::npos) inline_value_ = a.substr(eq + 1);
-      positional_ = false;
-    } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1]))) {
-      name_ = a;
-      positional_ = false;
-    } else {
-      name_ = a;
-      positional_ = true;
-    }
-    if (!positional_) {
-      for (const auto& seen : seen_)
-        if (seen == name_) throw EUsageError("параметр " + name_ + " задан дважды");
-      seen_.push_back(name_);
-    }
-    return true;
-  }
-
-  bool Positional() const { return positional_; }
-  const std::string& Name() const { return name_; }
-  bool Is(const char* name) const { return !positional_ && name_ == name; }
-
-  std::string Value() {
-    if (inline_value_) return *inline_value_;
-    if (i_ >= args_.size()) throw EUsageError("после " + name_ + " нужно значение");
-    return args_[i_++];
-  }
-  void NoValue() const {
-    if (inline_value_) throw EUsageError("у " + name_ + " не бывает значения");
-  }
-  [[noreturn]] void Unknown() const {
-    if (positional_) throw EUsageError("лишний аргумент «" + name_ + "»");
-    throw EUsageError("неизвестный параметр " + name_);
-  }
-
- private:
-  const std::vector<std::string>& args_;
-  size_t i_ = 0;
-  std::string name_;
-  std::optional<std::string> inline_value_;
-  bool positional_ = false;
-  std::vector<std::string> seen_;
-};
-
-// A whole decimal number with an optional minus sign, lo..hi.
-int64_t ParseInteger(const std::string& text, const std::string& option, int64_t lo, int64_t hi) {
-  int64_t v = 0;
-  const char* end = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), end, v);
-  if (text.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi)
-    throw EUsageError(option + ": нужно целое число от " + std::to_string(lo) + " до " + std::to_string(hi) +
-                      ", а не «" + text + "»");
-  return v;
-}
 
 constexpr const char* kTriggerNames[] = {"CTS", "DSR", "RI", "DCD"};
 constexpr uint8_t kTriggerMasks[] = {TriggerMask(true, false, false, false), TriggerMask(false, true, false, false),
@@ -222,6 +156,7 @@ std::string Usage() {
          "Использование:\n"
          "  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
          "  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif\n"
+         "  kestrova-cli measure ТРАССА [--from МКС] [--to МКС] [--json]\n"
          "  kestrova-cli КОМАНДА --help    подробно о команде\n"
          "\n"
          "Коды завершения: 0 — готово; 1 — ошибка (файл не читается, захват не удался,\n"
@@ -283,33 +218,61 @@ std::string RenderUsage() {
          "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF)\n";
 }
 
+namespace {
+
+// A sub-command: its name, its --help text, and its run from the arguments
+// after the name (EUsageError for bad ones).
+struct TCommand {
+  const char* Name;
+  std::string (*Usage)();
+  int (*Run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const TCliSystem& sys);
+};
+
+const TCommand kCommands[] = {
+    {"capture", CaptureUsage,
+     [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+       return RunCaptureCommand(ParseCaptureOptions(a), out, err, sys);
+     }},
+    {"render", RenderUsage,
+     [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err, const TCliSystem&) {
+       return RunRenderCommand(ParseRenderOptions(a), out, err);
+     }},
+    {"measure", MeasureUsage,
+     [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err, const TCliSystem&) {
+       return RunMeasureCommand(ParseMeasureOptions(a), out, err);
+     }},
+};
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
   if (args.empty()) {
     err << Usage();
     return kExitUsage;
   }
-  const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  const std::string& name = args[0];
+  if (name == "--help" || name == "-h" || name == "help") {
     out << Usage();
     return kExitOk;
   }
-  const bool capture = command == "capture", render = command == "render";
-  if (!capture && !render) {
-    err << "kestrova-cli: неизвестная команда «" << command << "»\n\n" << Usage();
+  const TCommand* command = nullptr;
+  for (const TCommand& c : kCommands)
+    if (name == c.Name) command = &c;
+  if (!command) {
+    err << "kestrova-cli: неизвестная команда «" << name << "»\n\n" << Usage();
     return kExitUsage;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   for (const auto& a : rest) {
     if (a == "--help" || a == "-h") {
-      out << (capture ? CaptureUsage() : RenderUsage());
+      out << command->Usage();
       return kExitOk;
     }
   }
   try {
-    if (capture) return RunCaptureCommand(ParseCaptureOptions(rest), out, err, sys);
-    return RunRenderCommand(ParseRenderOptions(rest), out, err);
+    return command->Run(rest, out, err, sys);
   } catch (const EUsageError& e) {
-    err << "kestrova-cli " << command << ": " << e.what() << "\n\n" << (capture ? CaptureUsage() : RenderUsage());
+    err << "kestrova-cli " << name << ": " << e.what() << "\n\n" << command->Usage();
     return kExitUsage;
   }
 }

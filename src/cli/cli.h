@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "acquisition/trace_file.h"
+#include "display/measurements.h"
 #include "platform/clock.h"
 #include "platform/direct_port.h"
 #include "platform/tty_port.h"
@@ -78,9 +79,17 @@ struct TRenderOptions {
   int FilterIndex = 0;   // the save dialog's type, from the extension
 };
 
+struct TMeasureOptions {
+  std::string Trace;              // the trace file
+  double FromUs = 0;              // --from
+  std::optional<double> ToUs;     // --to; none: the end of the trace
+  bool Json = false;              // --json: one JSON object instead of the table
+};
+
 // Parsers of the arguments after the sub-command; throw EUsageError.
 TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args);
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+TMeasureOptions ParseMeasureOptions(const std::vector<std::string>& args);
 
 // Filter index of a picture name: .jpg 1, .jpeg 2, .bmp 3, .gif 4 (any
 // letter case); 0 for anything else.
@@ -94,9 +103,15 @@ std::optional<uint8_t> ParseLineList(const std::string& text, const char* const*
 std::string Usage();
 std::string CaptureUsage();
 std::string RenderUsage();
+std::string MeasureUsage();
 
 int RunCaptureCommand(const TCaptureOptions& options, std::ostream& out, std::ostream& err, const TCliSystem& sys);
 int RunRenderCommand(const TRenderOptions& options, std::ostream& out, std::ostream& err);
+int RunMeasureCommand(const TMeasureOptions& options, std::ostream& out, std::ostream& err);
+// What measure writes: the JSON object (one line, numbers in the shortest
+// form that reads back to the same double) and the readable table.
+std::string MeasureJson(const TSpanFigures& figures);
+std::string MeasureTable(const TSpanFigures& figures);
 
 // args without the program name.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -151,4 +151,33 @@ std::string FrequencyText(double hz) {
 
 std::string DutyText(double duty) { return FloatToStr(std::nearbyint(Extended(duty) * 10000) / 100) + " %"; }
 
+std::vector<TFigureRow> FigureRows(const TSpanFigures& s, bool mcs) {
+  std::vector<TFigureRow> rows;
+  const auto add = [&rows, &s](const char* label, const auto& cell) {
+    TFigureRow row{label, {}};
+    for (int k = 0; k < kLineCount; ++k) row.Cells[k] = cell(s.Lines[k]);
+    rows.push_back(std::move(row));
+  };
+  const auto opt = [](const std::optional<double>& v, std::string (*text)(double)) {
+    return v ? text(*v) : std::string(kNoFigure);
+  };
+  const auto dur = [mcs](const std::optional<double>& us) { return us ? DurationText(*us, mcs) : std::string(kNoFigure); };
+  add(Tr("Фронты (0→1)"), [](const TLineFigures& f) { return std::to_string(f.Rising); });
+  add(Tr("Спады (1→0)"), [](const TLineFigures& f) { return std::to_string(f.Falling); });
+  add(Tr("Время в 1"), [&](const TLineFigures& f) { return dur(f.HighUs); });
+  add(Tr("Время в 0"), [&](const TLineFigures& f) { return dur(f.LowUs); });
+  add(Tr("Заполнение"), [&](const TLineFigures& f) { return opt(f.Duty, DutyText); });
+  add(Tr("Период"), [&](const TLineFigures& f) { return dur(f.PeriodUs); });
+  add(Tr("Частота"), [&](const TLineFigures& f) { return opt(f.FrequencyHz, FrequencyText); });
+  add(Tr("Импульсы 1"), [](const TLineFigures& f) { return std::to_string(f.HighPulses); });
+  add(Tr("Импульс 1, мин."), [&](const TLineFigures& f) { return dur(f.HighMinUs); });
+  add(Tr("Импульс 1, макс."), [&](const TLineFigures& f) { return dur(f.HighMaxUs); });
+  add(Tr("Импульс 1, средн."), [&](const TLineFigures& f) { return dur(f.HighMeanUs); });
+  add(Tr("Импульсы 0"), [](const TLineFigures& f) { return std::to_string(f.LowPulses); });
+  add(Tr("Импульс 0, мин."), [&](const TLineFigures& f) { return dur(f.LowMinUs); });
+  add(Tr("Импульс 0, макс."), [&](const TLineFigures& f) { return dur(f.LowMaxUs); });
+  add(Tr("Импульс 0, средн."), [&](const TLineFigures& f) { return dur(f.LowMeanUs); });
+  return rows;
+}
+
 }  // namespace kestrova

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acquisition/edge_index.h"
 
@@ -70,5 +71,16 @@ std::optional<TPulseAt> PulseAt(const TEdgeIndex& index, int k, double t);
 std::string DurationText(double us, bool mcs);
 std::string FrequencyText(double hz);
 std::string DutyText(double duty);
+
+// The span's figures as rows of a table, one cell per line (CTS..DCD), as
+// the window's readout and the command line's table show them: counts as
+// integers, times in µs or ms as `mcs` says, "—" where a figure does not
+// exist.
+struct TFigureRow {
+  const char* Label;
+  std::array<std::string, kLineCount> Cells;
+};
+std::vector<TFigureRow> FigureRows(const TSpanFigures& s, bool mcs);
+inline constexpr const char* kNoFigure = "—";
 
 }  // namespace kestrova

@@ -54,6 +54,20 @@ TEST_F(CliArgsTest, BadArgumentsGiveTheUsageAndExitCode2AndWriteNothing) {
       {{"render", trace, "--marker-b", "x", "-o", bmp}, "--marker-b"},
       {{"render", trace, "-o", bmp, "--ini"}, "нужно значение"},
       {{"render", trace, "--time", "5", "-o", bmp}, "--time"},
+      {{"measure"}, "файл трассы"},
+      {{"measure", trace, trace}, "лишний"},
+      {{"measure", trace, "--from", "50", "--to", "40"}, "--from больше"},
+      {{"measure", trace, "--from", "-1"}, "отрицательным"},
+      {{"measure", trace, "--to", "-0.5"}, "отрицательным"},
+      {{"measure", trace, "--to", "abc"}, "десятичное"},
+      {{"measure", trace, "--from", "1x"}, "десятичное"},
+      {{"measure", trace, "--from", "0x10"}, "десятичное"},
+      {{"measure", trace, "--to", "inf"}, "десятичное"},
+      {{"measure", trace, "--to", "nan"}, "десятичное"},
+      {{"measure", trace, "--from", ""}, "десятичное"},
+      {{"measure", trace, "--from"}, "нужно значение"},
+      {{"measure", trace, "--json=1"}, "--json"},
+      {{"measure", trace, "-o", csv}, "-o"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -82,6 +96,7 @@ TEST_F(CliArgsTest, HelpGoesToStdoutWithExitCode0) {
       {{"capture", "--help"}, "--trigger СПИСОК"},
       {{"capture", "--port", "COM9", "-h"}, "none — без запуска"},
       {{"render", "--help"}, "--marker-a"},
+      {{"measure", "--help"}, "high_mean_us"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Cli(c.args), kExitOk) << c.says;

@@ -1,0 +1,29 @@
+#include "cli/cli_args.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kestrova::cli {
+
+int64_t ParseInteger(const std::string& text, const std::string& option, int64_t lo, int64_t hi) {
+  int64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi)
+    throw EUsageError(option + ": нужно целое число от " + std::to_string(lo) + " до " + std::to_string(hi) +
+                      ", а не «" + text + "»");
+  return v;
+}
+
+double ParseDecimal(const std::string& text, const std::string& option) {
+  std::string t = text;
+  if (const size_t comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+  double v = 0;
+  const char* end = t.data() + t.size();
+  const auto r = std::from_chars(t.data(), end, v, std::chars_format::general);
+  if (t.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+    throw EUsageError(option + ": нужно десятичное число, а не «" + text + "»");
+  return v;
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,77 @@
+#pragma once
+// The argument reader every sub-command parses with, and the number parsers
+// whose messages they share.
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace kestrova::cli {
+
+// Walks the arguments of a sub-command: "--name value", "--name=value",
+// "-o value", flags and positional words. Each option may be given once.
+class TArgReader {
+ public:
+  explicit TArgReader(const std::vector<std::string>& args) : args_(args) {}
+
+  bool Next() {
+    if (i_ >= args_.size()) return false;
+    const std::string& a = args_[i_++];
+    inline_value_.reset();
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      const size_t eq = a.find('=');
+      name_ = a.substr(0, eq);
+      if (eq != std::string::npos) inline_value_ = a.substr(eq + 1);
+      positional_ = false;
+    } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+      name_ = a;
+      positional_ = false;
+    } else {
+      name_ = a;
+      positional_ = true;
+    }
+    if (!positional_) {
+      for (const auto& seen : seen_)
+        if (seen == name_) throw EUsageError("параметр " + name_ + " задан дважды");
+      seen_.push_back(name_);
+    }
+    return true;
+  }
+
+  bool Positional() const { return positional_; }
+  const std::string& Name() const { return name_; }
+  bool Is(const char* name) const { return !positional_ && name_ == name; }
+
+  std::string Value() {
+    if (inline_value_) return *inline_value_;
+    if (i_ >= args_.size()) throw EUsageError("после " + name_ + " нужно значение");
+    return args_[i_++];
+  }
+  void NoValue() const {
+    if (inline_value_) throw EUsageError("у " + name_ + " не бывает значения");
+  }
+  [[noreturn]] void Unknown() const {
+    if (positional_) throw EUsageError("лишний аргумент «" + name_ + "»");
+    throw EUsageError("неизвестный параметр " + name_);
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t i_ = 0;
+  std::string name_;
+  std::optional<std::string> inline_value_;
+  bool positional_ = false;
+  std::vector<std::string> seen_;
+};
+
+// A whole decimal number with an optional minus sign, lo..hi; throws
+// EUsageError naming the option.
+int64_t ParseInteger(const std::string& text, const std::string& option, int64_t lo, int64_t hi);
+// A finite decimal number such as 12, -0.5, 1,5 or 2e3 (point or comma);
+// throws EUsageError naming the option.
+double ParseDecimal(const std::string& text, const std::string& option);
+
+}  // namespace kestrova::cli

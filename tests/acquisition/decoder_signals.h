@@ -40,6 +40,7 @@ class TSignal {
     Set(mask, l, t + width);
   }
 
+  // Changes from end_us on are left out.
   TTrace Build(double end_us) const {
     struct TChange {
       double Time;
@@ -55,6 +56,7 @@ class TSignal {
     tr.Append({0, double(state)});
     for (size_t i = 0; i < all.size();) {
       const double t = all[i].Time;
+      if (t >= end_us) break;
       for (; i < all.size() && all[i].Time == t; ++i) state ^= uint8_t(0x10 << all[i].Line);
       if (t <= 0) tr[0].State = state;
       else tr.Append({t, double(state)});

@@ -9,43 +9,44 @@ namespace kestrova::decode {
 void DecodeI2c(const TLineEdges& scl, const TLineEdges& sda, bool idle_low, std::vector<TAnnotation>& out) {
   size_t ic = 0, id = 0;
   bool c = scl.First != idle_low, d = sda.First != idle_low;
-  bool busy = false;      // between a start and a stop
-  bool address = false;   // the next byte is the address
-  int bits = 0;           // bits of the byte read so far (the ninth is the acknowledge)
+  bool busy = false;     // between a start and a stop
+  bool address = false;  // the next byte is the address
+  int bits = 0;          // bits of the byte read so far (the ninth is the acknowledge)
   uint32_t value = 0;
   double byte_start = 0;
   bool ack = false;
+  // A bit is read as SCL rises and counts once SCL falls again: a rise
+  // followed by a start or stop (as before a restart) is no bit.
+  bool pending = false, pending_level = false;
+  double pending_at = 0;
 
-  auto emit_byte = [&](double end) {
-    TAnnotation a;
-    a.StartUs = byte_start;
-    a.EndUs = end;
-    a.Type = address ? TAnnotationType::Address : TAnnotationType::Data;
-    a.Value = address ? value >> 1 : value;
-    a.Flags = uint8_t((ack ? kAnnAck : 0) | (address && (value & 1) ? kAnnRead : 0));
-    out.push_back(a);
+  auto annotate = [&](TAnnotationType type, double a, double b, uint8_t errors = 0) {
+    TAnnotation x;
+    x.StartUs = a;
+    x.EndUs = b;
+    x.Type = type;
+    x.Errors = errors;
+    out.push_back(x);
+    return &out.back();
+  };
+  auto commit = [&](double end) {
+    pending = false;
+    if (bits == 0) byte_start = pending_at;
+    if (bits < 8) value = (value << 1) | uint32_t(pending_level);
+    else ack = !pending_level;
+    if (++bits < 9) return;
+    TAnnotation* a = annotate(address ? TAnnotationType::Address : TAnnotationType::Data, byte_start, end);
+    a->Value = address ? value >> 1 : value;
+    a->Flags = uint8_t((ack ? kAnnAck : 0) | (address && (value & 1) ? kAnnRead : 0));
     address = false;
     bits = 0;
     value = 0;
   };
   auto cut_short = [&](double end) {
-    if (bits == 9) {
-      emit_byte(end);
-    } else if (bits > 0) {
-      TAnnotation a;
-      a.StartUs = byte_start;
-      a.EndUs = end;
-      a.Errors = kDecodeIncomplete;
-      out.push_back(a);
-      bits = 0;
-      value = 0;
-    }
-  };
-  auto mark = [&](TAnnotationType type, double t) {
-    TAnnotation a;
-    a.StartUs = a.EndUs = t;
-    a.Type = type;
-    out.push_back(a);
+    pending = false;
+    if (bits > 0) annotate(TAnnotationType::Error, byte_start, end, kDecodeIncomplete);
+    bits = 0;
+    value = 0;
   };
 
   while (ic < scl.Count() || id < sda.Count()) {
@@ -55,27 +56,29 @@ void DecodeI2c(const TLineEdges& scl, const TLineEdges& sda, bool idle_low, std:
       if (!c) continue;
       cut_short(t);
       if (!d) {
-        mark(busy ? TAnnotationType::Restart : TAnnotationType::Start, t);
+        annotate(busy ? TAnnotationType::Restart : TAnnotationType::Start, t, t);
         busy = address = true;
       } else if (busy) {
-        mark(TAnnotationType::Stop, t);
+        annotate(TAnnotationType::Stop, t, t);
         busy = false;
       }
     } else {
       const double t = scl.Times[ic++];
       c = !c;
       if (!busy) continue;
-      if (c && bits < 9) {
-        if (bits == 0) byte_start = t;
-        if (bits < 8) value = (value << 1) | uint32_t(d);
-        else ack = !d;
-        ++bits;
-      } else if (!c && bits == 9) {
-        emit_byte(t);
+      if (c) {
+        pending = true;
+        pending_level = d;
+        pending_at = t;
+      } else if (pending) {
+        commit(t);
       }
     }
   }
-  if (busy) cut_short(std::max(scl.EndUs, sda.EndUs));
+  if (!busy) return;
+  const double end = std::max(scl.EndUs, sda.EndUs);
+  if (pending) commit(end);
+  cut_short(end);
 }
 
 }  // namespace kestrova::decode

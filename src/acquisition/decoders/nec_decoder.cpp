@@ -8,6 +8,8 @@
 namespace kestrova::decode {
 namespace {
 
+// Frames are 108 ms apart; a gap of 10 ms still lies within one.
+constexpr double kJoinGap = 10000;
 constexpr double kLeaderMark = 9000, kCodeSpace = 4500, kRepeatSpace = 2250, kBitMark = 562.5, kOneSpace = 1687.5;
 
 bool Near(double d, double nominal) { return d >= 0.75 * nominal && d <= 1.25 * nominal; }
@@ -18,7 +20,14 @@ void DecodeNec(const TLineEdges& line, bool idle_high, std::vector<TAnnotation>&
   const bool burst = !idle_high;
   const std::vector<double>& t = line.Times;
   const size_t n = t.size();
+  // Bursts that follow an error closely (the rest of a frame that went wrong)
+  // join it, so one bad frame gives one error; a leader starts afresh.
   auto error = [&](double a, double b, uint8_t why) {
+    if (!out.empty() && out.back().Type == TAnnotationType::Error && out.back().Errors == why &&
+        a - out.back().EndUs <= kJoinGap) {
+      out.back().EndUs = b;
+      return;
+    }
     TAnnotation e;
     e.StartUs = a;
     e.EndUs = b;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "acquisition/decoders/decoder_internal.h"
 
@@ -22,11 +23,18 @@ std::vector<const char*> DecodeErrorNames(uint8_t errors) {
   return v;
 }
 
-TDecoderResult Decode(const TDecoderConfig& config, const TTrace& trace) {
+TDecoderResult Decode(const TDecoderConfig& config, const TTrace& trace) { return Decode(config, TEdgeIndex(trace)); }
+
+TDecoderResult Decode(const TDecoderConfig& config, const TEdgeIndex& index) {
   using namespace decode;
   TDecoderResult r;
   r.Config = config;
-  auto line = [&](const char* key) { return LineEdges(trace, LineMask(config.Get(key))); };
+  // Every line a configuration names is one of the four.
+  auto line = [&](const char* key) { return TLineEdges(index, LineIndex(config.Get(key))); };
+  auto optional_line = [&](const char* key) {
+    const int k = LineIndex(config.Get(key));
+    return k < 0 ? std::nullopt : std::optional<TLineEdges>(std::in_place, index, k);
+  };
   auto& out = r.Annotations;
   if (config.Name == "uart") {
     const TLineEdges e = line("line");
@@ -46,10 +54,10 @@ TDecoderResult Decode(const TDecoderConfig& config, const TTrace& trace) {
   } else if (config.Name == "i2c") {
     DecodeI2c(line("scl"), line("sda"), config.Get("idle") == "low", out);
   } else if (config.Name == "spi") {
-    const TLineEdges miso = line("miso"), cs = line("cs");
+    const std::optional<TLineEdges> miso = optional_line("miso"), cs = optional_line("cs");
     TSpiOptions o;
-    if (!config.Get("miso").empty()) o.Miso = &miso;
-    if (!config.Get("cs").empty()) o.Cs = &cs;
+    if (miso) o.Miso = &*miso;
+    if (cs) o.Cs = &*cs;
     o.CsActiveHigh = config.Get("cs_active") == "high";
     o.Mode = std::atoi(config.Get("mode").c_str());
     o.LsbFirst = config.Get("order") == "lsb";

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acquisition/edge_index.h"
 #include "acquisition/trace.h"
 
 namespace kestrova {
@@ -93,6 +94,7 @@ struct TDecoderResult {
 
 // Decodes the whole trace. Never throws for the trace's content: what cannot
 // be decoded becomes annotations of type error.
+TDecoderResult Decode(const TDecoderConfig& config, const TEdgeIndex& index);
 TDecoderResult Decode(const TDecoderConfig& config, const TTrace& trace);
 
 // The annotations that reach into [from, to]: indices first <= i < last,

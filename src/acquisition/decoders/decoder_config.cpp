@@ -6,6 +6,7 @@
 
 #include "acquisition/decoders/decoder.h"
 #include "acquisition/decoders/decoder_internal.h"
+#include "acquisition/edge_index.h"
 #include "platform/ascii_text.h"
 #include "platform/i18n.h"
 
@@ -54,8 +55,6 @@ const std::vector<TDecoderSpec>& Specs() {
   };
   return specs;
 }
-
-constexpr const char* kLineNames[] = {"CTS", "DSR", "RI", "DCD"};
 
 // The whole text as a decimal number.
 bool ParseNumber(const std::string& s, double& v) {
@@ -149,10 +148,10 @@ std::string NumberText(double v) {
   return std::string(buf, r.ptr);
 }
 
-uint8_t LineMask(const std::string& name) {
-  for (size_t k = 0; k < 4; ++k)
-    if (name == kLineNames[k]) return uint8_t(0x10 << k);
-  return 0;
+int LineIndex(const std::string& name) {
+  for (int k = 0; k < kLineCount; ++k)
+    if (name == kLineNames[k]) return k;
+  return -1;
 }
 
 }  // namespace decode
@@ -224,7 +223,7 @@ TDecoderConfig ParseDecoder(std::string_view text) {
     }
     if (o.Kind == TKind::Line || o.Kind == TKind::OptionalLine)
       for (const auto& earlier : c.Options)
-        if (!v.Value.empty() && earlier.Value == v.Value && decode::LineMask(earlier.Value))
+        if (!v.Value.empty() && earlier.Value == v.Value && decode::LineIndex(earlier.Value) >= 0)
           throw EDecoderError(
               Format(Tr("декодер %1: линия %2 задана и для %3, и для %4"), {c.Name, v.Value, earlier.Key, o.Key}));
     c.Options.push_back(std::move(v));

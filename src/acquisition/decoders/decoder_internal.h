@@ -14,8 +14,9 @@ namespace kestrova::decode {
 std::string Format(const char* pattern, std::initializer_list<std::string> args);
 // The shortest decimal text that reads back to v.
 std::string NumberText(double v);
-// The status bit of "CTS", "DSR", "RI" or "DCD"; 0 for anything else.
-uint8_t LineMask(const std::string& name);
+// The index of "CTS", "DSR", "RI" or "DCD" in the edge index; -1 for
+// anything else.
+int LineIndex(const std::string& name);
 
 struct TUartOptions {
   double Baud = 9600;

@@ -1,29 +1,27 @@
 #pragma once
-// One line of a trace as the decoders read it: its level before the first
-// change, the times of its changes, and the end of the trace. The level
-// before the first record is that record's; the closing record makes no
-// change.
+// One line of a trace as the decoders read it, from the trace's edge index:
+// its level before the first edge, its edge times and the end of the trace.
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
-#include "acquisition/trace.h"
+#include "acquisition/edge_index.h"
 
 namespace kestrova::decode {
 
 struct TLineEdges {
-  bool First = false;
-  std::vector<double> Times;
-  double EndUs = 0;
+  TLineEdges(const TEdgeIndex& index, int k)
+      : First(index.InitialLevel(k)), Times(index.Edges(k)), EndUs(index.EndTime()) {}
 
-  // The level after the first k changes.
+  bool First;
+  const std::vector<double>& Times;
+  double EndUs;
+
+  // The level after the first k edges.
   bool LevelAfter(size_t k) const { return First != bool(k & 1); }
   size_t Count() const { return Times.size(); }
 };
 
-TLineEdges LineEdges(const TTrace& trace, uint8_t mask);
-
-// The level of a line at times that never decrease: a change at t counts
+// The level of a line at times that never decrease: an edge at t counts
 // at t.
 class TLevelCursor {
  public:
@@ -32,7 +30,7 @@ class TLevelCursor {
     while (k_ < e_.Times.size() && e_.Times[k_] <= t) ++k_;
     return e_.LevelAfter(k_);
   }
-  // Changes up to and including the last At.
+  // Edges up to and including the last At.
   size_t Passed() const { return k_; }
 
  private:

@@ -16,8 +16,9 @@ TMainWindow* MainWindow = nullptr;
 TAboutForm* AboutForm = nullptr;
 
 void InitApplication(QApplication& app) {
+  // The class part of WM_CLASS. No display name: Qt would append it to every
+  // window's caption.
   app.setApplicationName(QStringLiteral("Kestrova"));
-  app.setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
   app.setApplicationVersion(QStringLiteral("1.2"));
   InitDecimalSeparatorFromLocale();
 }

@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/widgets/error_report.h"
 #include "app/widgets/glyphs.h"
+#include "app/x11_names.h"
 #include "display/diagram_palette.h"
 #include "display/display_settings.h"
 #include "display/time_text.h"
@@ -417,6 +418,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 
 void TMainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The application's title, for the task bar.
+  SetX11IconName(*this, QString::fromUtf8(kApplicationTitle));
   if (centred_ || isMaximized() || isMinimized()) return;
   centred_ = true;
   // Centred on the desktop, frame included.

@@ -9,9 +9,11 @@
 namespace kestrova {
 
 void SetX11IconName(QWidget& window, const QString& name) {
+  // The offscreen platform answers for X11 too, without a connection.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || !window.windowHandle()) return;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !window.windowHandle()) return;
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
   const QByteArray latin1 = name.toLatin1(), utf8 = name.toUtf8();
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, 8,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -15,10 +16,13 @@
 #include <new>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/i18n.h"
 #include "platform/numeric.h"
 
 namespace kestrova {
@@ -26,6 +30,20 @@ namespace kestrova {
 namespace {
 
 [[noreturn]] void Fail(size_t line, const std::string& reason) { throw ETraceFileError(reason, line); }
+
+// `text` with %1, %2, ... replaced by the arguments.
+std::string Format(const char* text, std::initializer_list<std::string> args) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && static_cast<size_t>(p[1] - '1') < args.size()) {
+      out += *(args.begin() + (p[1] - '1'));
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
 
 // Keeps junk short when a message quotes it.
 std::string Quote(const std::string& s) {
@@ -198,12 +216,12 @@ bool VcdBit(char c, bool& bit) {
   }
 }
 
-// The variable's name without a bit select ("MSR [3]" or "MSR[3]"), and the
-// index of that select or -1.
-void SplitReference(const std::vector<std::string>& words, std::string& name, int& index) {
+// The variable's name without a bit select ("MSR [3]" or "MSR[3]"), the
+// select itself without spaces, and the select's index or -1.
+void SplitReference(const std::vector<std::string>& words, std::string& name, std::string& select, int& index) {
   // words: type size code name [select]
   name = words[3];
-  std::string select = words.size() > 4 ? words[4] : std::string();
+  select = words.size() > 4 ? words[4] : std::string();
   const size_t br = name.find('[');
   if (br != std::string::npos) {
     select = name.substr(br);
@@ -218,18 +236,27 @@ void SplitReference(const std::vector<std::string>& words, std::string& name, in
   }
 }
 
-TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit) {
-  TVcdTokens toks(is, start_line);
-  std::unordered_map<std::string, TVcdRole> roles;
-  TTimescale timescale;  // 1 s when the file names none, as the format says
-  timescale.exp10 = 6;
-  bool have_timescale = false;
-  std::string tok;
-  uint8_t msr_bits_declared = 0;
-  bool msr_vector_declared = false;
-  uint8_t lines_declared = 0;
+struct TVcdVar {
+  std::string code;
+  std::string scope;   // enclosing scopes joined by '.', empty at the top
+  std::string name;    // without its bit select
+  std::string select;  // "[3]" or empty
+  int index = -1;      // of the select
+  unsigned size = 0;
+  size_t line = 0;
+  std::string Reference() const { return name + select; }
+};
 
-  // Header.
+struct TVcdHeader {
+  TTimescale timescale{1, 6};  // 1 s when the file names none, as the format says
+  std::vector<TVcdVar> vars;
+  size_t end_line = 0;  // of $enddefinitions
+};
+
+TVcdHeader ReadVcdHeader(TVcdTokens& toks) {
+  TVcdHeader h;
+  std::vector<std::string> scopes;
+  std::string tok;
   bool first = true;
   for (;;) {
     if (!toks.Next(tok)) Fail(toks.EndLine(), "файл обрывается до $enddefinitions");
@@ -240,54 +267,160 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit) {
     const size_t line = toks.Line();
     if (tok == "$enddefinitions") {
       toks.UntilEnd(tok, false);
-      break;
+      h.end_line = line;
+      return h;
     }
     if (tok == "$timescale") {
-      timescale = ParseTimescale(toks.UntilEnd(tok, true), line);
-      have_timescale = true;
+      h.timescale = ParseTimescale(toks.UntilEnd(tok, true), line);
+    } else if (tok == "$scope") {
+      const auto w = toks.UntilEnd(tok, true);
+      if (scopes.size() >= 256) Fail(line, Tr("слишком глубокая вложенность $scope"));
+      scopes.push_back(w.size() >= 2 ? w[1] : w.empty() ? std::string() : w[0]);
+    } else if (tok == "$upscope") {
+      toks.UntilEnd(tok, false);
+      if (!scopes.empty()) scopes.pop_back();
     } else if (tok == "$var") {
       auto w = toks.UntilEnd(tok, true);
       if (w.size() < 4) Fail(line, "в $var не хватает слов");
-      unsigned size = 0;
-      auto r = std::from_chars(w[1].data(), w[1].data() + w[1].size(), size);
-      if (r.ec != std::errc() || r.ptr != w[1].data() + w[1].size() || size == 0)
+      TVcdVar v;
+      auto r = std::from_chars(w[1].data(), w[1].data() + w[1].size(), v.size);
+      if (r.ec != std::errc() || r.ptr != w[1].data() + w[1].size() || v.size == 0)
         Fail(line, "в $var размер не число: " + Quote(w[1]));
-      std::string name;
-      int index;
-      SplitReference(w, name, index);
-      const std::string upper = AsciiUpper(name);
-      TVcdRole& role = roles[w[2]];
-      if (upper == "MSR" && size == 8) {
-        role.msr_vector = true;
-        msr_vector_declared = true;
-      } else if (upper == "MSR" && size == 1 && index >= 0 && index <= 7) {
-        role.msr_bits |= static_cast<uint8_t>(1u << index);
-        msr_bits_declared |= static_cast<uint8_t>(1u << index);
-      } else if (size == 1) {
-        for (int k = 0; k < 4; ++k)
-          if (upper == kVcdLineNames[k] && !(lines_declared & kVcdLineBits[k])) {
-            role.line_bits |= kVcdLineBits[k];
-            lines_declared |= kVcdLineBits[k];
-          }
-      }
-      if (roles.size() > 100000) Fail(line, "слишком много переменных");
+      SplitReference(w, v.name, v.select, v.index);
+      v.code = w[2];
+      v.line = line;
+      for (const auto& s : scopes) v.scope += (v.scope.empty() ? "" : ".") + s;
+      if (h.vars.size() >= 100000) Fail(line, "слишком много переменных");
+      h.vars.push_back(std::move(v));
     } else {
-      toks.UntilEnd(tok, false);  // $date, $version, $comment, $scope, $upscope and others
+      toks.UntilEnd(tok, false);  // $date, $version, $comment and others
     }
   }
-  (void)have_timescale;
+}
 
-  // The whole byte when the file has it; otherwise only the lines.
-  const bool byte_mode = msr_vector_declared || msr_bits_declared == 0xFF;
-  if (!byte_mode && lines_declared == 0)
-    Fail(toks.EndLine(), "в файле нет сигналов CTS, DSR, RI, DCD");
-  for (auto it = roles.begin(); it != roles.end();) {
-    TVcdRole& r = it->second;
-    if (byte_mode) r.line_bits = 0;
-    else { r.msr_bits = 0; r.msr_vector = false; }
-    if (!r.line_bits && !r.msr_bits && !r.msr_vector) it = roles.erase(it);
-    else ++it;
+// One-bit variables by the name that picks them: the reference alone or
+// after one or more of its scopes ("CTS", "com2.CTS", "top.com2.CTS"), or
+// without its bit select; letter case and spaces do not count.
+class TVcdNames {
+ public:
+  explicit TVcdNames(const TVcdHeader& h) : h_(h) {
+    for (size_t i = 0; i < h.vars.size(); ++i) {
+      const TVcdVar& v = h.vars[i];
+      if (v.size != 1) continue;
+      by_last_[AsciiUpper(v.Reference())].push_back(i);
+      if (!v.select.empty()) by_last_[AsciiUpper(v.name)].push_back(i);
+    }
   }
+
+  // The one identifier code a name picks; nullptr when it picks none.
+  // Several variables sharing one code are one signal; a name that picks
+  // several codes is refused with the scopes it is found in.
+  const std::string* Code(const std::string& name) const {
+    const std::vector<size_t> found = Find(name);
+    if (found.empty()) return nullptr;
+    const TVcdVar& first = h_.vars[found.front()];
+    for (size_t i : found) {
+      const TVcdVar& v = h_.vars[i];
+      if (v.code == first.code) continue;
+      std::vector<std::string> scopes;
+      std::string listed;
+      for (size_t j : found) {
+        const std::string s = h_.vars[j].scope.empty() ? std::string(Tr("(верхний уровень)")) : h_.vars[j].scope;
+        if (std::find(scopes.begin(), scopes.end(), s) != scopes.end()) continue;
+        if (scopes.size() == 8) {
+          listed += ", …";
+          break;
+        }
+        listed += (scopes.empty() ? "" : ", ") + s;
+        scopes.push_back(s);
+      }
+      Fail(v.line, Format(Tr("сигнал «%1» есть в нескольких областях: %2; нужно имя с областью, например %3"),
+                          {name, listed, Qualified(first)}));
+    }
+    return &first.code;
+  }
+
+  // The reference when it picks `v` alone, else the name with all scopes.
+  std::string ShortestName(const TVcdVar& v) const {
+    for (size_t i : by_last_.at(AsciiUpper(v.Reference())))
+      if (h_.vars[i].code != v.code) return Qualified(v);
+    return v.Reference();
+  }
+
+ private:
+  static std::string Qualified(const TVcdVar& v) {
+    return v.scope.empty() ? v.Reference() : v.scope + "." + v.Reference();
+  }
+
+  // The variables a name picks, in file order.
+  std::vector<size_t> Find(std::string name) const {
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    name = AsciiUpper(name);
+    const size_t dot = name.rfind('.');
+    auto it = by_last_.find(dot == std::string::npos ? name : name.substr(dot + 1));
+    std::vector<size_t> found;
+    if (it == by_last_.end()) return found;
+    for (size_t i : it->second) {
+      const TVcdVar& v = h_.vars[i];
+      // The scopes the name gives must end the variable's own.
+      const std::string scope = "." + AsciiUpper(v.scope);
+      const std::string want = dot == std::string::npos ? std::string() : "." + name.substr(0, dot);
+      if (scope.size() >= want.size() && scope.compare(scope.size() - want.size(), want.size(), want) == 0 &&
+          (found.empty() || found.back() != i))
+        found.push_back(i);
+    }
+    return found;
+  }
+
+  const TVcdHeader& h_;
+  std::unordered_map<std::string, std::vector<size_t>> by_last_;
+};
+
+// What each identifier code stands for: the whole byte when the file has it
+// (and no choice of lines is made), else the chosen signals or those named
+// CTS, DSR, RI and DCD.
+std::unordered_map<std::string, TVcdRole> VcdRoles(const TVcdHeader& h, const std::optional<TVcdLineChoice>& choice,
+                                                   bool& byte_mode) {
+  std::unordered_map<std::string, TVcdRole> roles;
+  const TVcdNames names(h);
+  byte_mode = false;
+  if (choice) {
+    for (int k = 0; k < 4; ++k) {
+      const std::string& want = (*choice)[k];
+      if (want.empty()) continue;
+      const std::string* code = names.Code(want);
+      if (!code) Fail(0, Format(Tr("в файле нет однобитного сигнала «%1»"), {want}));
+      roles[*code].line_bits |= kVcdLineBits[k];
+    }
+    return roles;
+  }
+  uint8_t msr_bits = 0;
+  bool msr_vector = false;
+  for (const TVcdVar& v : h.vars) {
+    if (AsciiUpper(v.name) != "MSR") continue;
+    if (v.size == 8) {
+      roles[v.code].msr_vector = msr_vector = true;
+    } else if (v.size == 1 && v.index >= 0 && v.index <= 7) {
+      roles[v.code].msr_bits |= static_cast<uint8_t>(1u << v.index);
+      msr_bits |= static_cast<uint8_t>(1u << v.index);
+    }
+  }
+  byte_mode = msr_vector || msr_bits == 0xFF;
+  if (byte_mode) return roles;
+  roles.clear();
+  for (int k = 0; k < 4; ++k)
+    if (const std::string* code = names.Code(kVcdLineNames[k])) roles[*code].line_bits |= kVcdLineBits[k];
+  if (roles.empty()) Fail(h.end_line, "в файле нет сигналов CTS, DSR, RI, DCD");
+  return roles;
+}
+
+TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::optional<TVcdLineChoice>& choice) {
+  TVcdTokens toks(is, start_line);
+  const TVcdHeader header = ReadVcdHeader(toks);
+  const TTimescale timescale = header.timescale;
+  bool byte_mode = false;
+  const std::unordered_map<std::string, TVcdRole> roles = VcdRoles(header, choice, byte_mode);
+  std::string tok;
 
   // Body.
   TTrace trace;
@@ -605,19 +738,50 @@ void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat f
   }
 }
 
-TTrace ReadTrace(std::istream& is, TTraceFormat format, TTraceFormat hint, size_t max_records) {
+TTrace ReadTrace(std::istream& is, TTraceFormat format, TTraceFormat hint, size_t max_records,
+                 const std::optional<TVcdLineChoice>& lines) {
   size_t line = 1;
   const TTraceFormat seen = Sniff(is, line);
   if (format == TTraceFormat::Auto) format = seen != TTraceFormat::Auto ? seen : hint;
-  if (format == TTraceFormat::Vcd) return ReadVcd(is, line, max_records);
-  if (format == TTraceFormat::Csv) return ReadCsv(is, line, max_records);
+  if (format == TTraceFormat::Vcd) return ReadVcd(is, line, max_records, lines);
+  if (format == TTraceFormat::Csv) {
+    if (lines) Fail(0, Tr("выбор сигналов для линий бывает только у файла VCD, а это CSV"));
+    return ReadCsv(is, line, max_records);
+  }
   if (!is.rdbuf() || is.rdbuf()->sgetc() == EOF) Fail(line, "файл пуст");
   Fail(line, "это не файл трассы: ожидается VCD или CSV");
 }
 
-TTrace ReadTraceFile(const std::string& path) {
+TTrace ReadTraceFile(const std::string& path, const std::optional<TVcdLineChoice>& lines) {
+  return ReadTextFile<ETraceFileError>(path, "", [&](std::istream& is) {
+    return ReadTrace(is, TTraceFormat::Auto, TraceFormatFromName(path), kTraceFileMaxRecords, lines);
+  });
+}
+
+TTraceSignals ListTraceSignals(std::istream& is, TTraceFormat hint) {
+  size_t line = 1;
+  TTraceSignals out;
+  const TTraceFormat seen = Sniff(is, line);
+  if ((seen == TTraceFormat::Auto ? hint : seen) != TTraceFormat::Vcd) return out;
+  out.IsVcd = true;
+  TVcdTokens toks(is, line);
+  const TVcdHeader header = ReadVcdHeader(toks);
+  const TVcdNames names(header);
+  std::unordered_set<std::string_view> codes;
+  for (const TVcdVar& v : header.vars)
+    if (v.size == 1 && codes.insert(v.code).second) out.OneBit.push_back(names.ShortestName(v));
+  try {
+    bool byte_mode = false;
+    VcdRoles(header, std::nullopt, byte_mode);
+  } catch (const ETraceFileError&) {
+    out.NamesMatch = false;
+  }
+  return out;
+}
+
+TTraceSignals ListTraceFileSignals(const std::string& path) {
   return ReadTextFile<ETraceFileError>(
-      path, "", [&](std::istream& is) { return ReadTrace(is, TTraceFormat::Auto, TraceFormatFromName(path)); });
+      path, "", [&](std::istream& is) { return ListTraceSignals(is, TraceFormatFromName(path)); });
 }
 
 }  // namespace kestrova

@@ -16,8 +16,10 @@
 // Reading VCD: a file with the whole byte (the eight MSR bits, or an 8-bit
 // vector named MSR) gives one record per timestamp; a file that has only
 // wires named CTS, DSR, RI and DCD (any scope, identifiers and timescale;
-// x and z read as 0) gives a record at every timestamp where a line changed,
-// starting from (0, 0), and the closing record at the last timestamp.
+// x and z read as 0), or whose one-bit signals are chosen for the lines,
+// gives a record at every timestamp where a line changed, starting from
+// (0, 0), and the closing record at the last timestamp. A line name found in
+// several scopes is refused rather than taken from one of them.
 //
 // CSV: header "time_us,state,CTS,DSR,RI,DCD", then one row per record: the
 // time in µs in the shortest form that reads back to the same double, '.' as
@@ -27,9 +29,12 @@
 // spreadsheets leave them at the end.
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "acquisition/text_file.h"
 #include "acquisition/trace.h"
@@ -65,13 +70,35 @@ TTraceFormat TraceFormatFromName(const std::string& path);
 // ETraceFileError.
 void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat format = TTraceFormat::Auto);
 
+// The VCD signals read as CTS, DSR, RI and DCD, in that order: each a
+// one-bit signal's name, alone ("CTS") or after as many of its scopes as
+// tell it apart ("com2.CTS", "top.com2.CTS"; letter case and spaces do not
+// matter), or empty for a line that stays inactive.
+using TVcdLineChoice = std::array<std::string, 4>;
+
 // Reads a trace of at least one record. Auto recognises the format by the
 // content, with `hint` deciding for content that is neither. Throws
-// ETraceFileError, also for more than max_records records.
+// ETraceFileError, also for more than max_records records, and when `lines`
+// names a signal the file lacks, or is given for a file that is not VCD.
 TTrace ReadTrace(std::istream& is, TTraceFormat format = TTraceFormat::Auto,
-                 TTraceFormat hint = TTraceFormat::Auto, size_t max_records = kTraceFileMaxRecords);
+                 TTraceFormat hint = TTraceFormat::Auto, size_t max_records = kTraceFileMaxRecords,
+                 const std::optional<TVcdLineChoice>& lines = std::nullopt);
 // The message then names the file as well.
-TTrace ReadTraceFile(const std::string& path);
+TTrace ReadTraceFile(const std::string& path, const std::optional<TVcdLineChoice>& lines = std::nullopt);
+
+// What a trace file offers for a choice of lines, from its header alone.
+struct TTraceSignals {
+  bool IsVcd = false;
+  // Read without a choice, the file gives its lines: it is no VCD, or has the
+  // whole byte, or signals named CTS, DSR, RI or DCD, each in one scope.
+  bool NamesMatch = true;
+  // The VCD's one-bit signals in file order, one per identifier code, each by
+  // the shortest name that picks it.
+  std::vector<std::string> OneBit;
+};
+// Throws ETraceFileError for a header that cannot be read.
+TTraceSignals ListTraceSignals(std::istream& is, TTraceFormat hint = TTraceFormat::Auto);
+TTraceSignals ListTraceFileSignals(const std::string& path);
 
 // The VCD stamp of a time in µs (before the strictly-rising adjustment), and
 // the time of a stamp; both round once.

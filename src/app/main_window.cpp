@@ -16,6 +16,7 @@
 #include "acquisition/trace_file.h"
 #include "app/about_form.h"
 #include "app/application.h"
+#include "app/trace_lines.h"
 #include "app/widgets/error_report.h"
 #include "app/widgets/glyphs.h"
 #include "app/x11_names.h"
@@ -771,7 +772,8 @@ void TMainWindow::OpenTraceExecute(QObject*) {
   if (capturing_) return;
   if (!dialogs_.ExecuteOpenDialog(OpenTraceDialog)) return;
   // A file that cannot be read throws before anything changes.
-  ReplaceTrace(ReadTraceFile(Utf8(OpenTraceDialog.FileName)));
+  std::optional<TTrace> trace = ReadTraceAskingLines(dialogs_, Utf8(OpenTraceDialog.FileName));
+  if (trace) ReplaceTrace(std::move(*trace));
 }
 
 void TMainWindow::DrawDiagram() {

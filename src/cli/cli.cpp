@@ -6,6 +6,7 @@
 
 #include "acquisition/capture_params.h"
 #include "cli/cli_args.h"
+#include "cli/cli_lines.h"
 #include "display/display_settings.h"
 #include "export/picture_file.h"
 #include "platform/ascii_text.h"
@@ -135,6 +136,8 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       o.MarkerB = static_cast<int32_t>(ParseInteger(r.Value(), "--marker-b", INT32_MIN, INT32_MAX));
     } else if (r.Is("--height")) {
       o.Height = static_cast<int32_t>(ParseInteger(r.Value(), "--height", 1, INT32_MAX));
+    } else if (r.Is("--lines")) {
+      o.Lines = ParseLinesOption(r.Value());
     } else if (r.Is("-o") || r.Is("--output")) {
       o.Output = r.Value();
       have_output = true;
@@ -214,7 +217,8 @@ std::string RenderUsage() {
          "                   первого запуска\n"
          "  --marker-a МКС   маркер A, мкс (по умолчанию 0)\n"
          "  --marker-b МКС   маркер B, мкс (по умолчанию 0)\n"
-         "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n"
+         "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n" +
+         LinesUsage() +
          "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF)\n";
 }
 

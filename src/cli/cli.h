@@ -77,6 +77,7 @@ struct TRenderOptions {
   int32_t Height = kDefaultPictureHeight;
   std::string Output;    // -o
   int FilterIndex = 0;   // the save dialog's type, from the extension
+  std::optional<TVcdLineChoice> Lines;  // --lines
 };
 
 struct TMeasureOptions {

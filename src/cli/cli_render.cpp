@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_lines.h"
 #include "display/diagram_renderer.h"
 #include "display/display_settings.h"
 #include "export/picture_error.h"
@@ -12,13 +13,9 @@
 namespace kestrova::cli {
 
 int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& err) {
-  TTrace trace;
-  try {
-    trace = ReadTraceFile(o.Trace);
-  } catch (const ETraceFileError& e) {
-    err << "Ошибка: " << e.what() << "\n";
-    return kExitFailure;
-  }
+  const std::optional<TTrace> read = ReadCommandTrace(o.Trace, o.Lines, err);
+  if (!read) return kExitFailure;
+  const TTrace& trace = *read;
   TDiagramSettings settings = DefaultDisplaySettings();
   if (!o.Ini.empty()) {
     // A missing settings file would quietly give the defaults: a name given

@@ -17,6 +17,11 @@
 #include "platform/numeric.h"
 
 namespace kestrova {
+
+void PrintTo(const TTrace& t, std::ostream* os) {
+  for (size_t i = 0; i < t.size(); ++i) *os << "{" << t[i].Time << ", 0x" << std::hex << static_cast<unsigned>(t[i].State) << std::dec << "} ";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,6 +234,97 @@ TEST(TraceFileVcd, ReadsAnEightBitVectorNamedMsr) {
       "$timescale 1 ns $end\n$var wire 8 m MSR [7:0] $end\n$enddefinitions $end\n"
       "#0\nb0 m\n#1500\nb10001 m\n#2500\nb0001000x m\n#4000\nb0 m\n";
   EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
+}
+
+// Two UARTs in one simulation, with an alias of one signal.
+const char* kTwoScopes =
+    "$timescale 1 us $end\n"
+    "$scope module top $end\n"
+    "$scope module com1 $end\n$var wire 1 a CTS $end\n$var wire 1 b DCD $end\n$upscope $end\n"
+    "$scope module com2 $end\n$var wire 1 c CTS $end\n$var wire 1 d DCD $end\n$var wire 4 e bus [3:0] $end\n"
+    "$upscope $end\n"
+    "$var wire 1 c CTS_alias $end\n"
+    "$upscope $end\n"
+    "$enddefinitions $end\n"
+    "#0\n0a\n0b\n0c\n0d\n#2\n1a\n#3\n1c\n#5\n1d\n#7\n0a\n0c\n#9\n";
+// As sigrok-cli writes its demo driver's D0..D3.
+const char* kSigrokDemo =
+    "$date today $end\n$version libsigrok 0.5.2 $end\n$comment\n  Acquisition with 4/13 channels at 200 kHz\n$end\n"
+    "$timescale 1 us $end\n$scope module libsigrok $end\n"
+    "$var wire 1 ! D0 $end\n$var wire 1 \" D1 $end\n$var wire 1 # D2 $end\n$var wire 1 $ D3 $end\n"
+    "$upscope $end\n$enddefinitions $end\n"
+    "#0 1! 0\" 0# 1$\n#5 0! 1\" 1# 0$\n#20 1! 0\" 1$\n#25\n";
+
+TTrace FromTextWith(const std::string& text, const TVcdLineChoice& lines) {
+  std::istringstream is(text);
+  return ReadTrace(is, TTraceFormat::Auto, TTraceFormat::Auto, kTraceFileMaxRecords, lines);
+}
+
+TEST(TraceFileLines, ChosenSignalsStandForTheLines) {
+  struct TCase {
+    const char* text;
+    TVcdLineChoice lines;
+    TTrace want;
+  } cases[] = {
+      {kSigrokDemo, {"D0", "D1", "D2", "D3"},
+       MakeTrace({{0, 0x90}, {5, 0x60}, {20, 0xD0}, {25, 0}})},
+      // '-' on the command line: a line left out stays inactive.
+      {kSigrokDemo, {"d3", "", "", "libsigrok.D0"}, MakeTrace({{0, 0x90}, {5, 0}, {20, 0x90}, {25, 0}})},
+      // Scopes tell the repeated names apart; the same code under another
+      // name is the same signal.
+      {kTwoScopes, {"com2.CTS", "", "top.com1.dcd", ""}, MakeTrace({{0, 0}, {3, 0x10}, {7, 0}, {9, 0}})},
+      {kTwoScopes, {"CTS_alias", "TOP.COM1.CTS", "", "com2.DCD"},
+       MakeTrace({{0, 0}, {2, 0x20}, {3, 0x30}, {5, 0xB0}, {7, 0x80}, {9, 0}})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromTextWith(c.text, c.lines), c.want) << c.lines[0] << c.text;
+}
+
+TEST(TraceFileLines, RepeatedOrMissingNamesAreRefused) {
+  struct TCase {
+    const char* text;
+    std::optional<TVcdLineChoice> lines;
+    const char* says;
+  } cases[] = {
+      {kTwoScopes, std::nullopt, "сигнал «CTS» есть в нескольких областях: top.com1, top.com2; нужно имя с областью, например top.com1.CTS"},
+      {kTwoScopes, TVcdLineChoice{"", "", "", "DCD"}, "«DCD» есть в нескольких областях: top.com1, top.com2"},
+      {kTwoScopes, TVcdLineChoice{"com3.CTS", "", "", ""}, "нет однобитного сигнала «com3.CTS»"},
+      {kTwoScopes, TVcdLineChoice{"bus", "", "", ""}, "нет однобитного сигнала «bus»"},
+      {kTwoScopes, TVcdLineChoice{"m2.CTS", "", "", ""}, "нет однобитного сигнала «m2.CTS»"},
+      {kSigrokDemo, std::nullopt, "нет сигналов CTS, DSR, RI, DCD"},
+      {"time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n", TVcdLineChoice{"CTS", "", "", ""}, "только у файла VCD"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream is(c.text);
+    try {
+      ReadTrace(is, TTraceFormat::Auto, TTraceFormat::Auto, kTraceFileMaxRecords, c.lines);
+      ADD_FAILURE() << c.says;
+    } catch (const ETraceFileError& e) {
+      EXPECT_NE(e.Reason().find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TraceFileLines, ListsOneBitSignalsByTheirShortestName) {
+  struct TCase {
+    const char* text;
+    bool is_vcd, names_match;
+    std::vector<std::string> one_bit;
+  } cases[] = {
+      {kSigrokDemo, true, false, {"D0", "D1", "D2", "D3"}},
+      {kTwoScopes, true, false, {"top.com1.CTS", "top.com1.DCD", "top.com2.CTS", "top.com2.DCD"}},
+      {"$var wire 1 a DSR $end\n$var wire 1 b clk $end\n$enddefinitions $end\n#0\n", true, true, {"DSR", "clk"}},
+      {"time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n", false, true, {}},
+  };
+  for (const auto& c : cases) {
+    std::istringstream is(c.text);
+    const TTraceSignals got = ListTraceSignals(is);
+    EXPECT_EQ(got.IsVcd, c.is_vcd) << c.text;
+    EXPECT_EQ(got.NamesMatch, c.names_match) << c.text;
+    EXPECT_EQ(got.OneBit, c.one_bit) << c.text;
+  }
+  // Our own files read as they are.
+  std::istringstream ours(ToVcd(CaptureLike()));
+  EXPECT_TRUE(ListTraceSignals(ours).NamesMatch);
 }
 
 TEST(TraceFileFormat, DetectedByContentAndExtension) {

@@ -23,6 +23,7 @@ class TFakeDialogs : public IDialogs {
   std::deque<std::optional<TColor>> color_answers;
   std::deque<std::optional<std::pair<QString, int>>> save_answers;
   std::deque<std::optional<QString>> open_answers;
+  std::deque<std::optional<TTraceLineIndices>> lines_answers;
 
   std::vector<QString> input_prompts;
   std::vector<Message> messages;
@@ -30,6 +31,12 @@ class TFakeDialogs : public IDialogs {
   std::vector<TColor> color_dialog_opened_on;
   std::vector<TSaveDialogState> save_dialog_opened_with;
   std::vector<QString> modal_forms;
+  struct LinesQuestion {
+    QString file;
+    QStringList signalNames;
+    TTraceLineIndices chosen;
+  };
+  std::vector<LinesQuestion> lines_questions;
 
   QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText) override {
     input_prompts.push_back(caption + QLatin1Char('|') + prompt + QLatin1Char('|') + defaultText);
@@ -58,6 +65,13 @@ class TFakeDialogs : public IDialogs {
     auto a = Take(open_answers);
     if (!a) return false;
     state.FileName = *a;
+    return true;
+  }
+  bool ChooseTraceLines(const QString& file, const QStringList& signalNames, TTraceLineIndices& chosen) override {
+    lines_questions.push_back({file, signalNames, chosen});
+    auto a = Take(lines_answers);
+    if (!a) return false;
+    chosen = *a;
     return true;
   }
   void ErrorReport(const QString& title, const QString& text) override {

@@ -2,7 +2,9 @@
 // Every modal thing the window shows goes through this interface, so tests
 // script the answers instead of blocking on a modal window.
 #include <QString>
+#include <QStringList>
 
+#include "app/widgets/trace_lines_dialog.h"
 #include "display/bitmap8.h"
 
 class QDialog;
@@ -41,6 +43,10 @@ class IDialogs {
   // The open dialog over the same kind of state; the file must exist.
   virtual bool ExecuteOpenDialog(TSaveDialogState& state) = 0;
 
+  // Which of a trace file's one-bit signals stand for CTS, DSR, RI and DCD:
+  // opened on `chosen`, true and `chosen` set when confirmed.
+  virtual bool ChooseTraceLines(const QString& file, const QStringList& signalNames, TTraceLineIndices& chosen) = 0;
+
   // The application's general error report.
   virtual void ErrorReport(const QString& title, const QString& text) = 0;
 
@@ -59,6 +65,7 @@ class TQtDialogs : public IDialogs {
   bool ChooseColor(TColor& color) override;
   bool ExecuteSaveDialog(TSaveDialogState& state) override;
   bool ExecuteOpenDialog(TSaveDialogState& state) override;
+  bool ChooseTraceLines(const QString& file, const QStringList& signalNames, TTraceLineIndices& chosen) override;
   void ErrorReport(const QString& title, const QString& text) override;
   void ShowModal(QDialog& form) override;
 

@@ -65,6 +65,10 @@ bool TQtDialogs::ExecuteSaveDialog(TSaveDialogState& state) { return ExecuteFile
 
 bool TQtDialogs::ExecuteOpenDialog(TSaveDialogState& state) { return ExecuteFileDialog(parent_, state, false); }
 
+bool TQtDialogs::ChooseTraceLines(const QString& file, const QStringList& signalNames, TTraceLineIndices& chosen) {
+  return kestrova::ChooseTraceLines(parent_, file, signalNames, chosen);
+}
+
 void TQtDialogs::ErrorReport(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent_);
   box.exec();

@@ -85,6 +85,7 @@ struct TMeasureOptions {
   double FromUs = 0;              // --from
   std::optional<double> ToUs;     // --to; none: the end of the trace
   bool Json = false;              // --json: one JSON object instead of the table
+  std::optional<TVcdLineChoice> Lines;  // --lines
 };
 
 // Parsers of the arguments after the sub-command; throw EUsageError.

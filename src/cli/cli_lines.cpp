@@ -39,7 +39,7 @@ std::optional<TTrace> ReadCommandTrace(const std::string& path, const std::optio
   try {
     return ReadTraceFile(path, lines);
   } catch (const ETraceFileError& e) {
-    err << "Ошибка: " << e.what() << "\n";
+    err << Tr("Ошибка: ") << e.what() << "\n";
     if (lines) return std::nullopt;
     try {
       const TTraceSignals s = ListTraceFileSignals(path);

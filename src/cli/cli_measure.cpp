@@ -7,6 +7,7 @@
 #include "acquisition/edge_index.h"
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "cli/cli_lines.h"
 #include "display/measurements.h"
 #include "platform/i18n.h"
 
@@ -47,6 +48,8 @@ TMeasureOptions ParseMeasureOptions(const std::vector<std::string>& args) {
     } else if (r.Is("--json")) {
       r.NoValue();
       o.Json = true;
+    } else if (r.Is("--lines")) {
+      o.Lines = ParseLinesOption(r.Value());
     } else {
       r.Unknown();
     }
@@ -108,14 +111,9 @@ std::string MeasureTable(const TSpanFigures& s) {
 }
 
 int RunMeasureCommand(const TMeasureOptions& o, std::ostream& out, std::ostream& err) {
-  TTrace trace;
-  try {
-    trace = ReadTraceFile(o.Trace);
-  } catch (const ETraceFileError& e) {
-    err << Tr("Ошибка: ") << e.what() << "\n";
-    return kExitFailure;
-  }
-  const TEdgeIndex index(trace);
+  const std::optional<TTrace> trace = ReadCommandTrace(o.Trace, o.Lines, err);
+  if (!trace) return kExitFailure;
+  const TEdgeIndex index(*trace);
   const TSpanFigures s = MeasureSpan(index, o.FromUs, o.ToUs.value_or(index.EndTime()));
   out << (o.Json ? MeasureJson(s) + "\n" : MeasureTable(s));
   return kExitOk;
@@ -139,7 +137,8 @@ std::string MeasureUsage() {
             "               low_us, duty (доля от 0 до 1), period_us, frequency_hz,\n"
             "               high_pulses, high_min_us, high_max_us, high_mean_us,\n"
             "               low_pulses, low_min_us, low_max_us, low_mean_us; null там,\n"
-            "               где величины нет\n");
+            "               где величины нет\n") +
+         LinesUsage();
 }
 
 }  // namespace kestrova::cli

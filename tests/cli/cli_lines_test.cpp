@@ -53,6 +53,19 @@ TEST_F(CliLinesTest, RenderTakesTheChosenSignals) {
   ExpectWindowPicture(trace, {"", "D3", "", "D0"});
 }
 
+TEST_F(CliLinesTest, MeasureTakesTheChosenSignals) {
+  const std::string trace = Write("demo.vcd", kDemoVcd);
+  ASSERT_EQ(Cli({"measure", trace, "--json", "--lines", "D0,-,-,D1"}), kExitOk) << err;
+  // D0 rises at 20 µs, D1 at 5 and 25 µs; the lines left out stay low.
+  EXPECT_NE(out.find("\"CTS\": {\"rising\": 1, \"falling\": 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"DSR\": {\"rising\": 0, \"falling\": 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"DCD\": {\"rising\": 2, \"falling\": 1"), std::string::npos) << out;
+  EXPECT_EQ(Cli({"measure", trace}), kExitFailure);
+  EXPECT_NE(err.find("--lines D0,D1,D2,D3"), std::string::npos) << err;
+  EXPECT_EQ(Cli({"measure", "--help"}), kExitOk);
+  EXPECT_NE(out.find("--lines A,B,C,D"), std::string::npos) << out;
+}
+
 TEST_F(CliLinesTest, UnchosenOrWronglyChosenSignalsAreRefused) {
   const std::string demo = Write("demo.vcd", kDemoVcd);
   // Without a choice the file's signals are listed with an example.

@@ -90,11 +90,11 @@ TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int
   return box;
 }
 
-TRzSpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int x, int y, Extended min, Extended max,
-                          Extended increment, Extended value, const char* hint) {
+TRzSpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int x, int y, TSpinRange range, Extended increment,
+                          Extended value, const char* hint) {
   auto* spin = Place(Named(new TRzSpinEdit(parent), name), x, y, 65, 21);
-  spin->SetMin(min);
-  spin->SetMax(max);
+  spin->SetMin(range.Min);
+  spin->SetMax(range.Max);
   spin->SetIncrement(increment);
   spin->SetValue(value);
   Hinted(spin, hint);
@@ -132,7 +132,6 @@ QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), stat
 
 // COM1..COM4 come first in the port list; the devices found follow.
 constexpr int kComItems = 4;
-constexpr const char* kDeviceKey = "device";
 
 // Save dialog types beyond the pictures: the trace itself.
 constexpr int kVcdFilterIndex = 5, kCsvFilterIndex = 6;
@@ -263,7 +262,7 @@ void TMainWindow::CreateControls() {
   AdrButton = Place(Named(new TButton(QStringLiteral("..."), port), "AdrButton"), 176, 40, 25, 17);
   Hinted(AdrButton, "Выбрать нестандартный адрес порта");
   StaticText5 = MakeStaticText(port, "StaticText5", "Время захвата (ms)", 4, 68, 121, 17);
-  CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, 1, 1000000, 10, 50, "Время записи сигнала");
+  CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, kCaptureTimeRange, 10, 50, "Время записи сигнала");
   CaptureTime->setFrame(true);
   AccessText = MakeStaticText(port, "AccessText", "", 4, 96, 214, 17);
   AccessText->setAutoFillBackground(false);  // the page's face, not a box of its own
@@ -281,16 +280,16 @@ void TMainWindow::CreateControls() {
   // Page "Осциллограммы".
   QWidget* diagram = TabSheet4;
   StaticText6 = MakeStaticText(diagram, "StaticText6", "Масштаб", 8, 0, 54, 17);
-  PixPmsSpin = MakeSpinEdit(diagram, "PixPmsSpin", 8, 16, 1, 100, 1, 1, "Масштаб отображения сигнала");
+  PixPmsSpin = MakeSpinEdit(diagram, "PixPmsSpin", 8, 16, kPixPmsRange, 1, 1, "Масштаб отображения сигнала");
   StaticText13 = MakeStaticText(diagram, "StaticText13", "/", 80, 16, 8, 20);
   StaticText13->setFont(WindowFont(13));
-  PixPmsDiv = MakeSpinEdit(diagram, "PixPmsDiv", 93, 16, 1, 100, 1, 1, "Масштаб отображения сигнала");
+  PixPmsDiv = MakeSpinEdit(diagram, "PixPmsDiv", 93, 16, kPixPmsRange, 1, 1, "Масштаб отображения сигнала");
   GroupBox3 = Place(Named(new TGroupBox(QStringLiteral("Сетка"), diagram), "GroupBox3"), 8, 40, 249, 81);
   ShowGrid = MakeCheckBox(GroupBox3, "ShowGrid", "Отображать", 8, 16, 97, 17, "Отображение сетки на диаграмме");
   VGridCap = MakeCheckBox(GroupBox3, "VGridCap", "С разметкой", 8, 36, 97, 17, "Показать разметку сетки по времени");
   VGridEven = MakeCheckBox(GroupBox3, "VGridEven", "Через одну", 8, 56, 97, 17,
                            "Показывать разметку по времени только для каждого второго деления");
-  VGridSp = MakeSpinEdit(GroupBox3, "VGridSp", 120, 10, 1, 1000000, 1, 10, "Расстояние между делениями сетки");
+  VGridSp = MakeSpinEdit(GroupBox3, "VGridSp", 120, 10, kVGridSpRange, 1, 10, "Расстояние между делениями сетки");
   StaticText8 = MakeStaticText(GroupBox3, "StaticText8", "мкс/дел", 190, 14, 51, 17);
   GridInMCS = Place(Named(new TRadioButton(QStringLiteral("В микросекундах"), GroupBox3), "GridInMCS"), 120, 36, 121, 17);
   Hinted(GridInMCS, "Показывать значения в микросекундах");
@@ -465,8 +464,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   const std::string item = Utf8(PortComboBox->Text());
   const TPortRoute route = rig_.Ports->RouteFor(item, FPortAddress);
   SPort.SetBackend(route.Backend);
-  AccessText->SetCaption(FromUtf8(route.AccessText));
-  AccessText->setToolTip(AccessText->Caption());
+  ShowAccessText(route);
   OpenTraceButton->setEnabled(false);
   TCaptureSettings settings;
   settings.PortAddress = FPortAddress;
@@ -539,16 +537,6 @@ void TMainWindow::TrackBarChange(QObject*) {
   DrawDiagram();
 }
 
-namespace {
-struct TRowKeys {
-  const char *Show, *Inv, *Wait, *Color;
-};
-constexpr TRowKeys kRowKeys[4] = {{"ShowCTS", "InvCTS", "WaitCTS", "CTSColor"},
-                                  {"ShowDSR", "InvDSR", "WaitDSR", "DSRColor"},
-                                  {"ShowRI", "InvRI", "WaitRI", "RIColor"},
-                                  {"ShowDCD", "InvDCD", "WaitDCD", "DCDColor"}};
-}  // namespace
-
 std::array<TMainWindow::TRowControls, 4> TMainWindow::RowControls() const {
   return {{{CTS_Enabled, CTS_Inv, CTS_Start, CTSColor},
            {DSR_Enabled, DSR_Inv, DSR_Start, DSRColor},
@@ -557,17 +545,18 @@ std::array<TMainWindow::TRowControls, 4> TMainWindow::RowControls() const {
 }
 
 void TMainWindow::FormCreate(QObject*) {
+  namespace key = settings_key;
   const TIniFile ini(SettingsPath());
   RefreshPortItems();
-  const int com = ini.ReadInteger("main", "com_num", 0);
+  const int com = ReadNumber(ini, key::ComNum);
   // A device beyond COM4 is kept by its name; one that is gone leaves no
   // port selected, as a missing COM item does.
-  const std::string device = com == -1 ? ini.ReadString("main", kDeviceKey, "") : std::string();
+  const std::string device = com == -1 ? ReadText(ini, key::Device) : std::string();
   PortComboBox->SetItemIndex(com >= 0 && com < 4 ? com
                              : device.empty()    ? -1
                                                  : PortComboBox->findText(FromUtf8(device), Qt::MatchFixedString | Qt::MatchCaseSensitive));
   PortComboBoxChange(PortComboBox);
-  CaptureTime->SetValue(ini.ReadFloat("main", "CaptureTime", 10));
+  CaptureTime->SetValue(ReadField(ini, key::CaptureTime));
   CaptureTimeChange(CaptureTime);
   const TDiagramSettings shown = DisplaySettingsFromIni(ini);
   PixPmsSpin->SetValue(shown.PixPmsSpin);
@@ -576,15 +565,15 @@ void TMainWindow::FormCreate(QObject*) {
   VGridCap->SetChecked(shown.VGridCap);
   VGridEven->SetChecked(shown.VGridEven);
   VGridSp->SetValue(shown.VGridSp);
-  HoldRTS->SetChecked(ini.ReadBool("main", "HoldRTS", false));
-  HoldDTR->SetChecked(ini.ReadBool("main", "HoldDTR", false));
-  CBUseTSC->SetChecked(ini.ReadBool("main", "UseTSC", false));
+  HoldRTS->SetChecked(ReadFlag(ini, key::HoldRTS));
+  HoldDTR->SetChecked(ReadFlag(ini, key::HoldDTR));
+  CBUseTSC->SetChecked(ReadFlag(ini, key::UseTSC));
   CBUseTSCClick(CBUseTSC);
   // Key by key in the order of the file, each over the four rows.
   const std::array<TRowControls, 4> rows = RowControls();
   for (int k = 0; k < 4; ++k) rows[k].Show->SetChecked(shown.Enabled[k]);
   for (int k = 0; k < 4; ++k) rows[k].Inv->SetChecked(shown.Inv[k]);
-  for (int k = 0; k < 4; ++k) rows[k].Wait->SetChecked(ini.ReadBool("main", kRowKeys[k].Wait, k == 3));
+  for (int k = 0; k < 4; ++k) rows[k].Wait->SetChecked(ReadFlag(ini, key::Wait[k]));
   for (int k = 0; k < 4; ++k) rows[k].Color->SetColor(shown.Colors[k]);
   if (shown.GridInMCS)
     GridInMCS->SetChecked(true);
@@ -592,11 +581,9 @@ void TMainWindow::FormCreate(QObject*) {
     GridInMS->SetChecked(true);
 
   HighResTimer1.Calibrate(2000);
-  StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
-                                                     : QStringLiteral("Используется TSC: НЕТ"));
-  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed())));
+  ShowTimerStatus();
 
-  if (ini.ReadString("Window", "State", "wsNormal") != "wsNormal") setWindowState(windowState() | Qt::WindowMaximized);
+  if (!HoldsDefaultText(ini, key::WindowState)) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TMainWindow::AboutExecute(QObject*) {
@@ -644,30 +631,30 @@ void TMainWindow::SaveImgButtonClick(QObject*) {
 }
 
 void TMainWindow::FormClose(QObject*) {
+  namespace key = settings_key;
   TIniFile ini(SettingsPath());
   const bool device = PortComboBox->ItemIndex() >= kComItems;
-  ini.WriteInteger("main", "com_num", device ? -1 : PortComboBox->ItemIndex());
+  WriteNumber(ini, key::ComNum, device ? -1 : PortComboBox->ItemIndex());
   // Written only where it tells something, so a file without devices keeps
   // the keys and order it always had.
-  if (device || !ini.ReadString("main", kDeviceKey, "").empty())
-    ini.WriteString("main", kDeviceKey, device ? Utf8(PortComboBox->Text()) : std::string());
-  ini.WriteFloat("main", "CaptureTime", static_cast<double>(CaptureTime->Value()));
-  ini.WriteFloat("main", "PixPmsSpin", static_cast<double>(PixPmsSpin->Value()));
-  ini.WriteFloat("main", "PixPmsDiv", static_cast<double>(PixPmsDiv->Value()));
-  ini.WriteBool("main", "ShowGrid", ShowGrid->Checked());
-  ini.WriteBool("main", "VGridCap", VGridCap->Checked());
-  ini.WriteBool("main", "VGridEven", VGridEven->Checked());
-  ini.WriteFloat("main", "VGridSp", static_cast<double>(VGridSp->Value()));
-  ini.WriteBool("main", "HoldRTS", HoldRTS->Checked());
-  ini.WriteBool("main", "HoldDTR", HoldDTR->Checked());
-  ini.WriteBool("main", "UseTSC", CBUseTSC->Checked());
+  if (device || !ReadText(ini, key::Device).empty()) WriteText(ini, key::Device, device ? Utf8(PortComboBox->Text()) : std::string());
+  WriteField(ini, key::CaptureTime, CaptureTime->Value());
+  WriteField(ini, key::PixPmsSpin, PixPmsSpin->Value());
+  WriteField(ini, key::PixPmsDiv, PixPmsDiv->Value());
+  WriteFlag(ini, key::ShowGrid, ShowGrid->Checked());
+  WriteFlag(ini, key::VGridCap, VGridCap->Checked());
+  WriteFlag(ini, key::VGridEven, VGridEven->Checked());
+  WriteField(ini, key::VGridSp, VGridSp->Value());
+  WriteFlag(ini, key::HoldRTS, HoldRTS->Checked());
+  WriteFlag(ini, key::HoldDTR, HoldDTR->Checked());
+  WriteFlag(ini, key::UseTSC, CBUseTSC->Checked());
   const std::array<TRowControls, 4> rows = RowControls();
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Show, rows[k].Show->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Inv, rows[k].Inv->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteBool("main", kRowKeys[k].Wait, rows[k].Wait->Checked());
-  for (int k = 0; k < 4; ++k) ini.WriteInteger("colors", kRowKeys[k].Color, static_cast<int32_t>(rows[k].Color->Color()));
-  ini.WriteString("main", "GridIn", GridInMCS->Checked() ? "mcs" : "ms");
-  ini.WriteString("Window", "State", isMaximized() && !isMinimized() ? "wsMaximized" : "wsNormal");
+  for (int k = 0; k < 4; ++k) WriteFlag(ini, key::Show[k], rows[k].Show->Checked());
+  for (int k = 0; k < 4; ++k) WriteFlag(ini, key::Inv[k], rows[k].Inv->Checked());
+  for (int k = 0; k < 4; ++k) WriteFlag(ini, key::Wait[k], rows[k].Wait->Checked());
+  for (int k = 0; k < 4; ++k) WriteNumber(ini, key::Color[k], static_cast<int32_t>(rows[k].Color->Color()));
+  WriteText(ini, key::GridIn, GridInMCS->Checked() ? "mcs" : "ms");
+  WriteText(ini, key::WindowState, isMaximized() && !isMinimized() ? "wsMaximized" : "wsNormal");
 }
 
 void TMainWindow::CaptureTimeChange(QObject*) {
@@ -697,8 +684,9 @@ void TMainWindow::RefreshPortItems() {
   PortComboBox->SetItemIndex(index);
 }
 
-void TMainWindow::ShowAccess() {
-  const TPortRoute route = rig_.Ports->RouteFor(Utf8(PortComboBox->Text()), FPortAddress);
+void TMainWindow::ShowAccess() { ShowAccessText(rig_.Ports->RouteFor(Utf8(PortComboBox->Text()), FPortAddress)); }
+
+void TMainWindow::ShowAccessText(const TPortRoute& route) {
   AccessText->SetCaption(FromUtf8(route.AccessText));
   AccessText->setToolTip(AccessText->Caption());
 }
@@ -719,6 +707,11 @@ void TMainWindow::AdrButtonClick(QObject*) {
 
 void TMainWindow::CBUseTSCClick(QObject*) {
   HighResTimer1.SetUseTSC(CBUseTSC->Checked());
+  ShowTimerStatus();
+}
+
+void TMainWindow::ShowTimerStatus() {
+  // From the timer, not the box: without a time-stamp counter it stays off.
   StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
                                                      : QStringLiteral("Используется TSC: НЕТ"));
   StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed())));

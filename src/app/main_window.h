@@ -182,6 +182,9 @@ class TMainWindow : public QWidget {
   void LayoutClient();
   // Shows the access the selected port would be reached by.
   void ShowAccess();
+  void ShowAccessText(const TPortRoute& route);
+  // Status panels 0 and 1: the counter in use and its rate.
+  void ShowTimerStatus();
   // COM1..COM4, then the devices the port router finds now; the selection
   // is kept by its text.
   void RefreshPortItems();

@@ -160,6 +160,7 @@ std::string Usage() {
          "  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
          "  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif\n"
          "  kestrova-cli measure ТРАССА [--from МКС] [--to МКС] [--json]\n"
+         "  kestrova-cli decode ТРАССА --decoder ИМЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...] [--json]\n"
          "  kestrova-cli КОМАНДА --help    подробно о команде\n"
          "\n"
          "Коды завершения: 0 — готово; 1 — ошибка (файл не читается, захват не удался,\n"
@@ -244,6 +245,10 @@ const TCommand kCommands[] = {
     {"measure", MeasureUsage,
      [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err, const TCliSystem&) {
        return RunMeasureCommand(ParseMeasureOptions(a), out, err);
+     }},
+    {"decode", DecodeUsage,
+     [](const std::vector<std::string>& a, std::ostream& out, std::ostream& err, const TCliSystem&) {
+       return RunDecodeCommand(ParseDecodeOptions(a), out, err);
      }},
 };
 

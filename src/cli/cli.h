@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/decoders/decoder.h"
 #include "acquisition/trace_file.h"
 #include "display/measurements.h"
 #include "platform/clock.h"
@@ -88,10 +89,19 @@ struct TMeasureOptions {
   std::optional<TVcdLineChoice> Lines;  // --lines
 };
 
+struct TDecodeOptions {
+  std::string Trace;                     // the trace file
+  std::vector<TDecoderConfig> Decoders;  // --decoder, in the order given
+  double FromUs = 0;                     // --from
+  std::optional<double> ToUs;            // --to; none: the end of the trace
+  bool Json = false;                     // --json
+};
+
 // Parsers of the arguments after the sub-command; throw EUsageError.
 TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args);
 TRenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 TMeasureOptions ParseMeasureOptions(const std::vector<std::string>& args);
+TDecodeOptions ParseDecodeOptions(const std::vector<std::string>& args);
 
 // Filter index of a picture name: .jpg 1, .jpeg 2, .bmp 3, .gif 4 (any
 // letter case); 0 for anything else.
@@ -106,10 +116,17 @@ std::string Usage();
 std::string CaptureUsage();
 std::string RenderUsage();
 std::string MeasureUsage();
+std::string DecodeUsage();
 
 int RunCaptureCommand(const TCaptureOptions& options, std::ostream& out, std::ostream& err, const TCliSystem& sys);
 int RunRenderCommand(const TRenderOptions& options, std::ostream& out, std::ostream& err);
 int RunMeasureCommand(const TMeasureOptions& options, std::ostream& out, std::ostream& err);
+int RunDecodeCommand(const TDecodeOptions& options, std::ostream& out, std::ostream& err);
+// What decode works out and writes: the whole trace decoded, the annotations
+// that start in [from, to] kept; the JSON object (one line) and the table.
+std::vector<TDecoderResult> DecodeTrace(const TTrace& trace, const TDecodeOptions& options);
+std::string DecodeJson(const std::vector<TDecoderResult>& results);
+std::string DecodeTable(const std::vector<TDecoderResult>& results);
 // What measure writes: the JSON object (one line, numbers in the shortest
 // form that reads back to the same double) and the readable table.
 std::string MeasureJson(const TSpanFigures& figures);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/i18n.h"
+
 namespace kestrova::cli {
 
 int64_t ParseInteger(const std::string& text, const std::string& option, int64_t lo, int64_t hi) {
@@ -24,6 +26,18 @@ double ParseDecimal(const std::string& text, const std::string& option) {
   if (t.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
     throw EUsageError(option + ": нужно десятичное число, а не «" + text + "»");
   return v;
+}
+
+double NonNegativeTime(TArgReader& r, const char* option) {
+  const double v = ParseDecimal(r.Value(), option);
+  if (v < 0) throw EUsageError(std::string(option) + ": " + Tr("время не бывает отрицательным"));
+  return v;
+}
+
+std::string JsonNumber(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace kestrova::cli

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
@@ -12,10 +13,12 @@
 namespace kestrova::cli {
 
 // Walks the arguments of a sub-command: "--name value", "--name=value",
-// "-o value", flags and positional words. Each option may be given once.
+// "-o value", flags and positional words. Each option may be given once,
+// but for those named as repeatable.
 class TArgReader {
  public:
-  explicit TArgReader(const std::vector<std::string>& args) : args_(args) {}
+  explicit TArgReader(const std::vector<std::string>& args, std::vector<std::string> repeatable = {})
+      : args_(args), seen_(std::move(repeatable)), repeatable_(seen_.size()) {}
 
   bool Next() {
     if (i_ >= args_.size()) return false;
@@ -34,8 +37,11 @@ class TArgReader {
       positional_ = true;
     }
     if (!positional_) {
-      for (const auto& seen : seen_)
-        if (seen == name_) throw EUsageError("параметр " + name_ + " задан дважды");
+      for (size_t k = 0; k < seen_.size(); ++k)
+        if (seen_[k] == name_) {
+          if (k < repeatable_) return true;
+          throw EUsageError("параметр " + name_ + " задан дважды");
+        }
       seen_.push_back(name_);
     }
     return true;
@@ -64,7 +70,8 @@ class TArgReader {
   std::string name_;
   std::optional<std::string> inline_value_;
   bool positional_ = false;
-  std::vector<std::string> seen_;
+  std::vector<std::string> seen_;  // the repeatable ones first
+  size_t repeatable_;
 };
 
 // A whole decimal number with an optional minus sign, lo..hi; throws
@@ -73,5 +80,11 @@ int64_t ParseInteger(const std::string& text, const std::string& option, int64_t
 // A finite decimal number such as 12, -0.5, 1,5 or 2e3 (point or comma);
 // throws EUsageError naming the option.
 double ParseDecimal(const std::string& text, const std::string& option);
+// The value of a time option (--from, --to): a decimal number of µs, not
+// negative.
+double NonNegativeTime(TArgReader& r, const char* option);
+
+// The shortest text that reads back to the same double.
+std::string JsonNumber(double v);
 
 }  // namespace kestrova::cli

@@ -15,20 +15,7 @@ namespace kestrova::cli {
 
 namespace {
 
-double NonNegativeTime(TArgReader& r, const char* option) {
-  const double v = ParseDecimal(r.Value(), option);
-  if (v < 0) throw EUsageError(std::string(option) + ": " + Tr("время не бывает отрицательным"));
-  return v;
-}
-
-// The shortest text that reads back to the same double.
-std::string JsonNumber(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string JsonNumber(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+std::string JsonNumber(const std::optional<double>& v) { return v ? cli::JsonNumber(*v) : "null"; }
 
 }  // namespace
 

@@ -28,10 +28,11 @@
 
 namespace kestrova {
 
-// The four picture types keep their numbers; the trace files follow them.
+// The four picture types keep their numbers, the trace files follow them,
+// and the later picture types come after those.
 const char* const TMainWindow::kSavePictureFilter =
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
-    "|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv";
+    "|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|PNG (*.png)|*.png|SVG (*.svg)|*.svg";
 const char* const TMainWindow::kOpenTraceFilter =
     "Данные (*.vcd *.csv)|*.vcd;*.csv|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|Все файлы (*)|*";
 
@@ -625,9 +626,8 @@ void TMainWindow::SaveImgButtonClick(QObject*) {
   name = CompleteFileName(name, type);
   SavePictureDialog1.FileName = FromUtf8(name);
   const TTraceFacts* facts = facts_ ? &*facts_ : nullptr;
-  const TBitmap8 bmp = RenderBitmap(FTrace, renderer_ ? renderer_->Settings() : DisplaySettings(),
-                                    ScrollBox1->PictureHeight(), facts);
-  SavePicture(bmp, name, type);
+  SaveDiagram(FTrace, renderer_ ? renderer_->Settings() : DisplaySettings(), ScrollBox1->PictureHeight(), name, type,
+              facts);
 }
 
 void TMainWindow::FormClose(QObject*) {

@@ -146,10 +146,10 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     }
   }
   if (!have_trace) throw EUsageError("не указан файл трассы (.vcd или .csv)");
-  if (!have_output) throw EUsageError("не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp или .gif)");
+  if (!have_output) throw EUsageError("не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp, .gif, .png или .svg)");
   o.FilterIndex = PictureFilterForName(o.Output);
   if (o.FilterIndex == 0)
-    throw EUsageError("-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp или .gif, а не «" + o.Output + "»");
+    throw EUsageError("-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp, .gif, .png или .svg, а не «" + o.Output + "»");
   return o;
 }
 
@@ -158,7 +158,7 @@ std::string Usage() {
          "\n"
          "Использование:\n"
          "  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
-         "  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif\n"
+         "  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif|.png|.svg\n"
          "  kestrova-cli measure ТРАССА [--from МКС] [--to МКС] [--json]\n"
          "  kestrova-cli decode ТРАССА --decoder ИМЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...] [--json]\n"
          "  kestrova-cli КОМАНДА --help    подробно о команде\n"
@@ -220,7 +220,8 @@ std::string RenderUsage() {
          "  --marker-b МКС   маркер B, мкс (по умолчанию 0)\n"
          "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n" +
          LinesUsage() +
-         "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF)\n";
+         "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF), .png (PNG),\n"
+         "                   .svg (SVG, векторный)\n";
 }
 
 namespace {

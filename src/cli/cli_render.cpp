@@ -29,9 +29,8 @@ int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& e
   settings.MarkerA = o.MarkerA;
   settings.MarkerB = o.MarkerB;
   try {
-    const TBitmap8 bmp = RenderBitmap(trace, settings, o.Height);
-    SavePicture(bmp, o.Output, o.FilterIndex);
-    out << "Рисунок " << bmp.Width << " x " << bmp.Height << " записан в «" << o.Output << "»\n";
+    const TPictureSize size = SaveDiagram(trace, settings, o.Height, o.Output, o.FilterIndex);
+    out << "Рисунок " << size.Width << " x " << size.Height << " записан в «" << o.Output << "»\n";
   } catch (const std::exception& e) {
     // Scale and size errors of the drawing, and the picture writers' own.
     err << "Ошибка: рисунок «" << o.Output << "» не сохранён: " << e.what() << "\n";

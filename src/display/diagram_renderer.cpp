@@ -203,23 +203,19 @@ void TDiagramRenderer::PaintTile(int64_t x0, int32_t w, int32_t h, uint8_t* dst,
   }
 }
 
-void TDiagramRenderer::FillRows(int64_t x0, int64_t x1, uint8_t* const fills[4]) const {
+template <class F>
+void TDiagramRenderer::ForEachInterval(int64_t x0, int64_t x1, F&& f) const {
   if (n_ < 2) return;
-  auto fill = [&](int64_t a, int64_t b, uint8_t v) {
+  auto clipped = [&](int64_t a, int64_t b, uint8_t v) {
     a = std::max(a, x0);
     b = std::min(b, x1);
-    if (a >= b) return;
-    for (int k = 0; k < 4; ++k) {
-      if (!fills[k]) continue;
-      const uint8_t bit = uint8_t(0x10 << k);
-      if (bool(v & bit) != set_.Inv[k]) std::memset(fills[k] + (a - x0), row_index_[k], size_t(b - a));
-    }
+    if (a < b) f(a, b, v);
   };
   const size_t last = n_ - 2;  // the last record only closes the last interval
   if (!ordered_) {
     for (size_t i = 0; i <= last; ++i) {
       const int64_t c0 = Column(i), c1 = Column(i + 1);
-      fill(std::min(c0, c1), std::max(c0, c1), StateByte(i));
+      clipped(std::min(c0, c1), std::max(c0, c1), StateByte(i));
     }
     return;
   }
@@ -256,10 +252,38 @@ void TDiagramRenderer::FillRows(int64_t x0, int64_t x1, uint8_t* const fills[4])
       if (i > last) break;
       cn = Column(i + 1);
     }
-    fill(ci, cn, StateByte(i));
+    clipped(ci, cn, StateByte(i));
     ++i;
     ci = cn;
   }
+}
+
+void TDiagramRenderer::FillRows(int64_t x0, int64_t x1, uint8_t* const fills[4]) const {
+  ForEachInterval(x0, x1, [&](int64_t a, int64_t b, uint8_t v) {
+    for (int k = 0; k < 4; ++k) {
+      if (!fills[k]) continue;
+      const uint8_t bit = uint8_t(0x10 << k);
+      if (bool(v & bit) != set_.Inv[k]) std::memset(fills[k] + (a - x0), row_index_[k], size_t(b - a));
+    }
+  });
+}
+
+std::vector<TDiagramRenderer::TStretch> TDiagramRenderer::HighStretches(int k) const {
+  std::vector<TStretch> runs;
+  if (!draw_rows_ || !set_.Enabled[k]) return runs;
+  const uint8_t bit = uint8_t(0x10 << k);
+  ForEachInterval(0, width_, [&](int64_t a, int64_t b, uint8_t v) {
+    if (bool(v & bit) != set_.Inv[k]) runs.push_back({a, b});
+  });
+  if (!ordered_) std::sort(runs.begin(), runs.end(), [](const TStretch& l, const TStretch& r) { return l.A < r.A; });
+  // Intervals that touch or overlap become one stretch.
+  size_t kept = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (kept > 0 && runs[i].A <= runs[kept - 1].B) runs[kept - 1].B = std::max(runs[kept - 1].B, runs[i].B);
+    else runs[kept++] = runs[i];
+  }
+  runs.resize(kept);
+  return runs;
 }
 
 void TDiagramRenderer::PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t* dst, ptrdiff_t stride) const {
@@ -303,6 +327,16 @@ void TDiagramRenderer::PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t*
     }
     return;
   }
+  if (grid_n_ < 0 || x0 >= maxw) return;
+  bool line_after = false;
+  for (const TCaption& c : CaptionsAtZero(line_after)) {
+    vline(0);
+    DrawText(dst, stride, x0, x1, h, 0, 0, c.Text, kIdxBlack, kIdxWhite, c.Width);
+  }
+  if (line_after) vline(0);
+}
+
+std::vector<TDiagramRenderer::TCaption> TDiagramRenderer::CaptionsAtZero(bool& line_after) const {
   // Pitch 0: all N + 1 lines and captions fall on x = 0, up to 10^9 of
   // them. Every caption box starts at 0, so a caption is hidden unless it is
   // wider than every caption written after it. Walking back from the last,
@@ -312,28 +346,70 @@ void TDiagramRenderer::PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t*
   // consecutive captions), so any earlier caption is no wider than one of
   // the 1000 later ones and is covered by it. (Beyond 10^15 ms the numbers
   // take the exponent form and the bound is only a bound on the work.)
-  if (grid_n_ < 0 || x0 >= maxw) return;
   const int64_t step = set_.VGridEven ? 2 : 1;
   const int64_t last = set_.VGridEven ? grid_n_ - grid_n_ % 2 : grid_n_;
-  struct TKept {
-    int64_t R;
-    std::string Text;
-  };
-  std::vector<TKept> kept;
+  std::vector<TCaption> kept;
   int32_t covered = 0;
   for (int64_t r = last, seen = 0; r >= 0 && seen < 1000; r -= step, ++seen) {
     std::string text = Caption(r);
     const int32_t tw = TextWidth(text);
     if (tw > covered) {
       covered = tw;
-      kept.push_back({r, std::move(text)});
+      kept.push_back({r, std::move(text), tw});
     }
   }
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-    vline(0);
-    DrawText(dst, stride, x0, x1, h, 0, 0, it->Text, kIdxBlack, kIdxWhite);
+  std::reverse(kept.begin(), kept.end());
+  line_after = last < grid_n_ || kept.empty();  // a line written after the last caption
+  return kept;
+}
+
+void TDiagramRenderer::Describe(int32_t h, IDiagramShapes& out) const {
+  if (h <= 0 || empty_ || width_ <= 0 || trace_.size() != n_) return;
+  const int64_t w = width_;
+  out.Box(0, w, 0, h, kIdxWhite);
+  if (draw_vgrid_) {
+    // Each line is drawn right after the caption before it, as Paint redraws
+    // its part in the caption band; below the band nothing but the boxes and
+    // lines drawn later covers a line.
+    const bool captions = set_.VGridCap;
+    auto line = [&](int64_t x) {
+      if (x >= 0 && x < w) out.VLine(x, 0, h, kIdxBlue);
+    };
+    if (grid_p_ == 0) {
+      if (grid_n_ >= 0) {
+        bool line_after = !captions;
+        const std::vector<TCaption> kept = captions ? CaptionsAtZero(line_after) : std::vector<TCaption>{};
+        if (!line_after) line(0);
+        for (const TCaption& c : kept) out.Text(0, 0, c.Width, c.Text, kIdxBlack, kIdxWhite);
+        if (line_after) line(0);
+      }
+    } else {
+      const TLineRange lr = LinesIn(captions ? -MaxCaptionWidth() : 0, w);
+      for (int64_t r = lr.First; r <= lr.Last; ++r) {
+        const int64_t xr = r * grid_p_;
+        line(xr);
+        if (captions && (!set_.VGridEven || r % 2 == 0)) {
+          const std::string text = Caption(r);
+          out.Text(xr, 0, TextWidth(text), text, kIdxBlack, kIdxWhite);
+        }
+      }
+    }
   }
-  if (last < grid_n_ || kept.empty()) vline(0);  // a line written after the last caption
+  if (draw_hlines_)
+    for (int32_t y : kGridY)
+      if (y < h) out.HLine(y, 0, w, kIdxBlue);
+  for (int k = 0; k < 4; ++k) {
+    const int32_t top = kRowTop + kRowPitch * k;
+    if (top >= h) break;
+    for (const TStretch& s : HighStretches(k)) out.Box(s.A, s.B, top, std::min(h, top + kRowHeight), row_index_[k]);
+  }
+  if (draw_labels_)
+    for (int k = 0; k < 4; ++k) out.Text(1, kLabelTop + kRowPitch * k, TextWidth(kLabels[k]), kLabels[k], kIdxBlack, kIdxWhite);
+  const uint8_t marker_index[2] = {kIdxRed, kIdxLime};
+  for (int m = 0; m < 2; ++m) {
+    const int64_t a = std::max<int64_t>(marker_x_[m] - 1, 0), b = std::min(marker_x_[m] + 1, w);
+    if (draw_marker_[m] && a < b) out.Box(a, b, 0, h, marker_index[m]);
+  }
 }
 
 TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h, const TTraceFacts* facts) {
@@ -345,7 +421,7 @@ TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int
   const int64_t w = r.Width();
   h = std::max(h, 0);
   const auto size_text = [&] { return std::to_string(w) + " x " + std::to_string(h); };
-  if (w > INT32_MAX || (w > 0 && h > 0 && w * int64_t(h) > (int64_t{1} << 31)))
+  if (w > kMaxBitmapSide || (w > 0 && h > 0 && w * int64_t(h) > kMaxBitmapPixels))
     throw EOutOfResources("Слишком большое изображение: " + size_text() + " точек");
   try {
     bmp.Pixels.resize(size_t(w) * size_t(h));

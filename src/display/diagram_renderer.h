@@ -19,6 +19,8 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "acquisition/trace.h"
 #include "display/bitmap8.h"
@@ -65,6 +67,25 @@ struct TTraceFacts {
 };
 TTraceFacts ExamineTrace(const TTrace& trace);
 
+// The diagram as shapes in painting order, for a picture drawn as vectors
+// rather than pixels. Every shape covers whole pixels; painted in order,
+// over nothing, they give the pixels Paint gives, except the glyphs inside
+// the text boxes, which are the vector picture's own to draw.
+class IDiagramShapes {
+ public:
+  virtual ~IDiagramShapes() = default;
+  // Columns x0 <= x < x1 of rows y0 <= y < y1 (background, row stretches,
+  // markers).
+  virtual void Box(int64_t x0, int64_t x1, int32_t y0, int32_t y1, uint8_t index) = 0;
+  // A vertical grid line: column x of rows y0 <= y < y1.
+  virtual void VLine(int64_t x, int32_t y0, int32_t y1, uint8_t index) = 0;
+  // A horizontal grid line: row y of columns x0 <= x < x1.
+  virtual void HLine(int32_t y, int64_t x0, int64_t x1, uint8_t index) = 0;
+  // A text in `fg` on its opaque box of `bg`: columns x <= . < x + width,
+  // rows y <= . < y + kTextHeight, the capitals standing on row y + 9.
+  virtual void Text(int64_t x, int32_t y, int32_t width, std::string_view utf8, uint8_t fg, uint8_t bg) = 0;
+};
+
 class TDiagramRenderer {
  public:
   // Computes the scale, the width and the grid. Throws EZeroDivide /
@@ -93,12 +114,36 @@ class TDiagramRenderer {
   // has changed since construction paints nothing.
   void Paint(int64_t x0, int32_t w, int32_t h, uint8_t* dst, ptrdiff_t stride) const;
 
+  // The whole diagram of height h, columns [0, Width()), as shapes: one box
+  // per stretch a row shows, one line per grid line, one text per caption
+  // and label. Shapes may reach beyond the diagram, which clips them. Never
+  // throws but what `out` throws; paints nothing where Paint would not.
+  void Describe(int32_t h, IDiagramShapes& out) const;
+
  private:
   struct TLineRange {
     int64_t First, Last;  // grid lines r with First <= r <= Last; empty if First > Last
   };
   void PaintTile(int64_t x0, int32_t w, int32_t h, uint8_t* dst, ptrdiff_t stride, uint8_t* scratch) const;
+  struct TStretch {
+    int64_t A, B;  // columns A <= x < B
+  };
+  struct TCaption {
+    int64_t R;
+    std::string Text;
+    int32_t Width;
+  };
   void FillRows(int64_t x0, int64_t x1, uint8_t* const fills[4]) const;
+  // Calls f(a, b, state) for each interval between records that covers
+  // columns a <= x < b within [x0, x1).
+  template <class F>
+  void ForEachInterval(int64_t x0, int64_t x1, F&& f) const;
+  // The columns where row k shows its colour, as sorted stretches that
+  // neither touch nor overlap.
+  std::vector<TStretch> HighStretches(int k) const;
+  // The captions still visible when the grid pitch is 0, in drawing order;
+  // line_after tells whether a line is drawn over them at the end.
+  std::vector<TCaption> CaptionsAtZero(bool& line_after) const;
   void PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t* dst, ptrdiff_t stride) const;
   TLineRange LinesIn(int64_t a, int64_t b) const;  // lines with a <= x_r < b
   int64_t Column(size_t i) const;
@@ -121,10 +166,14 @@ class TDiagramRenderer {
   std::exception_ptr failure_;
 };
 
+// The largest bitmap the program draws: a side of 2^31 - 1, 2^31 pixels.
+constexpr int32_t kMaxBitmapSide = INT32_MAX;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 31;
+
 // The whole diagram as a bitmap of width Width() and height h, with the
 // diagram palette. Throws what the renderer throws, its Failure(), and
-// EOutOfResources when the bitmap is too large (a side beyond 2^31 - 1 or
-// more than 2^31 bytes) or its memory cannot be had.
+// EOutOfResources when the bitmap is too large (beyond the limits above)
+// or its memory cannot be had.
 TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h,
                       const TTraceFacts* facts = nullptr);
 

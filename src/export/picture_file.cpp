@@ -18,6 +18,8 @@
 #include "export/jpeg_writer.h"
 #include "export/picture_error.h"
 #include "export/picture_sink.h"
+#include "export/png_writer.h"
+#include "export/svg_writer.h"
 
 namespace kestrova {
 namespace {
@@ -72,15 +74,17 @@ void WritePicture(const TBitmap8& bmp, TPictureFormat format, TPictureSink& sink
     case TPictureFormat::Jpeg: WriteJpeg(bmp, sink); break;
     case TPictureFormat::Bmp: WriteBmp(bmp, sink); break;
     case TPictureFormat::Gif: WriteGif(bmp, sink); break;
+    case TPictureFormat::Png: WritePng(bmp, sink); break;
+    case TPictureFormat::Svg: break;  // refused by SavePicture
   }
 }
 
 }  // namespace
 
 const TPictureFileType& PictureFileType(int filterIndex) {
-  if (filterIndex < 1 || filterIndex > static_cast<int>(kPictureFileTypes.size()))
-    throw std::out_of_range("picture filter index " + std::to_string(filterIndex));
-  return kPictureFileTypes[static_cast<size_t>(filterIndex - 1)];
+  for (const TPictureFileType& t : kPictureFileTypes)
+    if (t.FilterIndex == filterIndex) return t;
+  throw std::out_of_range("picture filter index " + std::to_string(filterIndex));
 }
 
 bool HasExtension(const std::string& name) {
@@ -95,10 +99,7 @@ std::string CompleteFileName(const std::string& name, int filterIndex) {
   return HasExtension(name) ? name : name + type.Extension;
 }
 
-void SavePicture(const TBitmap8& bmp, const std::string& path, int filterIndex) {
-  const TPictureFileType& type = PictureFileType(filterIndex);
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
-
+void WriteFileAtomically(const std::string& path, const std::function<void(TPictureSink&)>& write) {
   const std::string target = ResolveTarget(path);
   struct stat old {};
   const bool existed = stat(target.c_str(), &old) == 0;
@@ -119,7 +120,7 @@ void SavePicture(const TBitmap8& bmp, const std::string& path, int filterIndex) 
 
   try {
     TFileSink sink(file, path);
-    WritePicture(bmp, type.Format, sink);
+    write(sink);
     if (std::fflush(file) != 0) throw EPictureError(WriteErrorMessage(path, errno));
     // The data must be on disk before the name points at it.
     if (fsync(fileno(file)) != 0 && errno != EINVAL && errno != EROFS)
@@ -139,6 +140,31 @@ void SavePicture(const TBitmap8& bmp, const std::string& path, int filterIndex) 
     unlink(temp.Name.c_str());
     throw EPictureError(CreateErrorMessage(path, err));
   }
+}
+
+void SavePicture(const TBitmap8& bmp, const std::string& path, int filterIndex) {
+  const TPictureFileType& type = PictureFileType(filterIndex);
+  if (type.Format == TPictureFormat::Svg)
+    throw std::invalid_argument("an SVG picture is drawn from the diagram, not from a bitmap");
+  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  WriteFileAtomically(path, [&](TPictureSink& sink) { WritePicture(bmp, type.Format, sink); });
+}
+
+TPictureSize SaveDiagram(const TTrace& trace, const TDiagramSettings& settings, int32_t h, const std::string& path,
+                         int filterIndex, const TTraceFacts* facts) {
+  const TPictureFileType& type = PictureFileType(filterIndex);
+  if (type.Format != TPictureFormat::Svg) {
+    const TBitmap8 bmp = RenderBitmap(trace, settings, h, facts);
+    SavePicture(bmp, path, filterIndex);
+    return {bmp.Width, bmp.Height};
+  }
+  TDiagramRenderer r(trace, settings, facts);
+  if (r.Failure()) std::rethrow_exception(r.Failure());
+  // The whole document is made first, so one too large is refused before
+  // any file exists.
+  const std::string svg = EncodeSvg(r, h);
+  WriteFileAtomically(path, [&](TPictureSink& sink) { sink.Write(svg.data(), svg.size()); });
+  return {r.Width(), h};
 }
 
 }  // namespace kestrova

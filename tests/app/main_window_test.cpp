@@ -566,7 +566,8 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
     const char* written;
     const char* format;
   } cases[] = {{"a", 1, "a.jpg", "jpeg"}, {"b", 2, "b.jpeg", "jpeg"}, {"c.jpg", 3, "c.jpg", "bmp"},
-               {"d.png", 4, "d.png", "gif"}, {"e", 5, "e.vcd", nullptr}, {"f", 6, "f.csv", nullptr}};
+               {"d.png", 4, "d.png", "gif"}, {"e", 5, "e.vcd", nullptr}, {"f", 6, "f.csv", nullptr},
+               {"g", 7, "g.png", "png"},     {"h.gif", 7, "h.gif", "png"},  {"i", 8, "i.svg", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs.save_answers = {std::make_pair(QString::fromStdString((dir / c.name).string()), c.type)};
@@ -580,8 +581,12 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
       EXPECT_EQ(img.height(), w.ScrollBox1->PictureHeight());
     }
   }
-  EXPECT_EQ(dialogs.save_dialog_opened_with.back().Filter.count(QLatin1Char('|')), 11);
+  const QStringList filter = dialogs.save_dialog_opened_with.back().Filter.split(QLatin1Char('|'));
+  ASSERT_EQ(filter.size(), 16);
+  EXPECT_EQ(filter[12], QStringLiteral("PNG (*.png)"));
+  EXPECT_EQ(filter[14], QStringLiteral("SVG (*.svg)"));
   EXPECT_EQ(ReadAll(dir / "f.csv").substr(0, 24), "time_us,state,CTS,DSR,RI");
+  EXPECT_NE(ReadAll(dir / "i.svg").find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
 }
 
 // The command line draws from the settings file the window left, the saved

@@ -45,7 +45,7 @@ TEST_F(CliArgsTest, BadArgumentsGiveTheUsageAndExitCode2AndWriteNothing) {
       {{"capture", "extra", "-o", csv}, "extra"},
       {{"render"}, "файл трассы"},
       {{"render", trace}, "-o"},
-      {{"render", trace, "-o", Path("out.png")}, ".jpg"},
+      {{"render", trace, "-o", Path("out.tif")}, ".svg"},
       {{"render", trace, "-o", Path("out")}, ".jpg"},
       {{"render", trace, trace, "-o", bmp}, "лишний"},
       {{"render", trace, "--height", "0", "-o", bmp}, "--height"},
@@ -77,7 +77,7 @@ TEST_F(CliArgsTest, BadArgumentsGiveTheUsageAndExitCode2AndWriteNothing) {
     EXPECT_NE(err.find("Использование"), std::string::npos) << joined;
     EXPECT_TRUE(out.empty()) << joined;
   }
-  EXPECT_FALSE(Exists("out.csv") || Exists("out.bmp") || Exists("out.txt") || Exists("out.png"));
+  EXPECT_FALSE(Exists("out.csv") || Exists("out.bmp") || Exists("out.txt") || Exists("out.tif"));
 }
 
 TEST_F(CliArgsTest, NoArgumentsGiveTheUsageOnStderr) {
@@ -170,8 +170,8 @@ TEST(CliParseTest, PictureFilterByExtension) {
   const struct {
     const char* name;
     int filter;
-  } cases[] = {{"a.jpg", 1}, {"A.JPEG", 2}, {"dir/x.bmp", 3}, {"x.Gif", 4}, {"x.png", 0}, {"x", 0},
-               {"dir.bmp/x", 0}, {"x.jpg.txt", 0}, {"x.", 0}};
+  } cases[] = {{"a.jpg", 1}, {"A.JPEG", 2}, {"dir/x.bmp", 3}, {"x.Gif", 4}, {"x.png", 7}, {"x.SVG", 8},
+               {"x.tif", 0}, {"x", 0},       {"dir.bmp/x", 0}, {"x.jpg.txt", 0}, {"x.", 0}};
   for (const auto& c : cases) EXPECT_EQ(PictureFilterForName(c.name), c.filter) << c.name;
 }
 

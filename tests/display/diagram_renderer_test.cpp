@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -354,8 +355,55 @@ TEST_F(DiagramTest, PaintAfterTheTraceChangedDrawsNothing) {
   EXPECT_EQ(px, std::vector<uint8_t>(px.size(), kUntouched));
 }
 
+// Paints the renderer's shapes as pixels, the texts in the diagram's own font,
+// and checks that the shapes are what a vector picture should get: boxes
+// and lines within the diagram, and row stretches that neither touch nor
+// overlap.
+class TShapePainter final : public IDiagramShapes {
+ public:
+  TShapePainter(int64_t w, int32_t h) : W(w), H(h), Px(size_t(w) * size_t(h), kUntouched) {}
+
+  void Box(int64_t x0, int64_t x1, int32_t y0, int32_t y1, uint8_t index) override {
+    EXPECT_TRUE(0 <= x0 && x0 < x1 && x1 <= W && 0 <= y0 && y0 < y1 && y1 <= H)
+        << x0 << ".." << x1 << " x " << y0 << ".." << y1;
+    if (y0 >= kRowTop && y1 - y0 <= kRowHeight && x1 - x0 < W) {  // a row stretch, not a marker
+      auto& last = LastStretchEnd[y0];
+      EXPECT_TRUE(last.count(index) == 0 || last[index] < x0) << "stretches of row " << y0 << " touch at " << x0;
+      last[index] = x1;
+    }
+    Fill(x0, x1, y0, y1, index);
+  }
+  void VLine(int64_t x, int32_t y0, int32_t y1, uint8_t index) override {
+    EXPECT_TRUE(0 <= x && x < W) << x;
+    ++Lines;
+    Fill(x, x + 1, y0, y1, index);
+  }
+  void HLine(int32_t y, int64_t x0, int64_t x1, uint8_t index) override {
+    ++Lines;
+    Fill(x0, x1, y, y + 1, index);
+  }
+  void Text(int64_t x, int32_t y, int32_t width, std::string_view utf8, uint8_t fg, uint8_t bg) override {
+    EXPECT_EQ(width, TextWidth(utf8));
+    ++Texts;
+    DrawText(Px.data(), W, 0, W, H, x, y, utf8, fg, bg, width);
+  }
+
+  int64_t W;
+  int32_t H;
+  std::vector<uint8_t> Px;
+  int Lines = 0, Texts = 0;
+
+ private:
+  void Fill(int64_t x0, int64_t x1, int32_t y0, int32_t y1, uint8_t index) {
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, H); ++y)
+      for (int64_t x = std::max<int64_t>(x0, 0); x < std::min(x1, W); ++x) Px[size_t(y * W + x)] = index;
+  }
+  std::map<int32_t, std::map<uint8_t, int64_t>> LastStretchEnd;
+};
+
 // Random traces and settings: the full bitmap equals the literal model, and
-// any column range painted alone equals the same columns of the model.
+// any column range painted alone equals the same columns of the model. The
+// shapes of the diagram, painted in order, give the same bitmap.
 TEST(DiagramProperty, AnyColumnRangeEqualsTheFullDiagram) {
   SeparatorGuard comma(',');
   std::mt19937_64 rng(20240611);
@@ -410,6 +458,9 @@ TEST(DiagramProperty, AnyColumnRangeEqualsTheFullDiagram) {
       const TBitmap8 bmp = RenderBitmap(tr, st, h);
       ASSERT_EQ(bmp.Width, W) << what;
       ASSERT_EQ(bmp.Pixels, ModelPaint(tr, st, 0, int32_t(W), h)) << what;
+      TShapePainter shapes(W, h);
+      r->Describe(h, shapes);
+      ASSERT_EQ(shapes.Px, bmp.Pixels) << what;
       ++full_checked;
     }
     for (int k = 0; k < 8; ++k) {

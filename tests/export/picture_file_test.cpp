@@ -23,7 +23,7 @@ using namespace kestrova::testing;
 TEST(PictureFileTypes, FilterAndTableAgree) {
   EXPECT_STREQ(kSavePictureFilter,
                "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-               "GIF Image (*.gif)|*.gif");
+               "GIF Image (*.gif)|*.gif|PNG (*.png)|*.png|SVG (*.svg)|*.svg");
   std::string joined;
   for (const TPictureFileType& t : kPictureFileTypes) {
     if (!joined.empty()) joined += "|";
@@ -32,8 +32,7 @@ TEST(PictureFileTypes, FilterAndTableAgree) {
     EXPECT_EQ(&PictureFileType(t.FilterIndex), &t);
   }
   EXPECT_EQ(joined, kSavePictureFilter);
-  EXPECT_THROW(PictureFileType(0), std::out_of_range);
-  EXPECT_THROW(PictureFileType(5), std::out_of_range);
+  for (int traceOrNone : {0, 5, 6, 9}) EXPECT_THROW(PictureFileType(traceOrNone), std::out_of_range) << traceOrNone;
 }
 
 TEST(PictureFileName, CompletesOnlyNamesWithoutExtension) {
@@ -46,6 +45,9 @@ TEST(PictureFileName, CompletesOnlyNamesWithoutExtension) {
       {"/home/u/diagram", 2, "/home/u/diagram.jpeg"},
       {"/home/u/diagram", 3, "/home/u/diagram.bmp"},
       {"/home/u/diagram", 4, "/home/u/diagram.gif"},
+      {"/home/u/diagram", 7, "/home/u/diagram.png"},
+      {"/home/u/diagram", 8, "/home/u/diagram.svg"},
+      {"diagram.gif", 7, "diagram.gif"},
       {"diagram.jpg", 3, "diagram.jpg"},
       {"diagram.png", 4, "diagram.png"},
       {"diagram.", 1, "diagram."},

@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # The serial-driver test in a QEMU guest, the check of our VCD files with
-# sigrok-cli and the window's names on an X server; where these cannot be
-# installed, those tests skip.
-bash scripts/setup.sh --lean qemu-system-x86 busybox-static linux-image-cloud-amd64 sigrok-cli xvfb x11-utils ||
-  echo "warning: the guest, sigrok and X server packages are not installed; their tests will be skipped" >&2
+# sigrok-cli, the window's names on an X server and our SVG pictures with
+# xmllint and rsvg-convert; where these cannot be installed, those tests skip.
+bash scripts/setup.sh --lean qemu-system-x86 busybox-static linux-image-cloud-amd64 sigrok-cli xvfb x11-utils \
+  libxml2-utils librsvg2-bin ||
+  echo "warning: the guest, sigrok, X server and SVG tool packages are not installed; their tests will be skipped" >&2
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
 # The Debian package, which the package test unpacks and runs.

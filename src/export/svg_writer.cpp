@@ -1,5 +1,6 @@
 #include "export/svg_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace {
 // top, and a font of 11 px has capitals about 8 px high.
 constexpr int kBaseline = 10;
 constexpr int kFontPx = 11;
+// No element is longer.
+constexpr size_t kElementBound = 4096;
 
 std::string Replace(std::string text, std::string_view hole, const std::string& value) {
   const size_t at = text.find(hole);
@@ -88,7 +91,10 @@ class TSvgShapes final : public IDiagramShapes {
   }
   TSvgShapes& Color(uint8_t index) { return Put(std::string_view(Colors[index], 7)); }
 
-  void Check() const {
+  void Check() {
+    // Grown by hand, so that the buffer never holds much more than the limit.
+    if (Out.capacity() - Out.size() < kElementBound)
+      Out.reserve(std::min(2 * Out.capacity() + kElementBound, kSvgMaxBytes + 2 * kElementBound));
     if (Out.size() <= kSvgMaxBytes) return;
     std::string text = Tr("Рисунок SVG диаграммы %1 × %2 точек занял бы больше 256 МБ: уменьшите масштаб или "
                           "уберите сетку");

@@ -31,7 +31,7 @@ class CliRenderTest : public ::testing::Test, public CliFixture {
   // What the window's save writes for that trace and those settings.
   std::string WindowPicture(const std::string& trace_path, const TDiagramSettings& s, int32_t h, int filter) {
     const std::string path = Path("reference" + std::string(PictureFileType(filter).Extension));
-    SavePicture(RenderBitmap(ReadTraceFile(trace_path), s, h), path, filter);
+    SaveDiagram(ReadTraceFile(trace_path), s, h, path, filter);
     return Read(path);
   }
 
@@ -46,8 +46,9 @@ TEST_F(CliRenderTest, GivesTheBytesOfTheWindowsSaveInEveryFormat) {
   TDiagramSettings s = DisplaySettingsFromIni(TIniFile(ini));
   s.MarkerA = 1500;
   s.MarkerB = 7000;
-  for (int filter = 1; filter <= 4; ++filter) {
-    const std::string name = "cli" + std::string(PictureFileType(filter).Extension);
+  for (const TPictureFileType& type : kPictureFileTypes) {
+    const int filter = type.FilterIndex;
+    const std::string name = "cli" + std::string(type.Extension);
     ASSERT_EQ(Cli({"render", trace, "--ini", ini, "--marker-a", "1500", "--marker-b", "7000", "--height", "250", "-o",
                    Path(name)}),
               kExitOk)
@@ -103,8 +104,14 @@ TEST_F(CliRenderTest, DrawingOrSavingThatFailsLeavesNoPicture) {
   // A diagram of 10^11 columns at 100 pixels per µs.
   const std::string huge = Write("huge.csv", "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n1000000000,0,0,0,0,0\n");
   const std::string fast = Write("fast.ini", "[main]\nPixPmsSpin=100\n");
-  EXPECT_EQ(Cli({"render", huge, "--ini", fast, "-o", Path("out.jpg")}), kExitFailure);
-  EXPECT_NE(err.find("Слишком большое изображение"), std::string::npos) << err;
+  for (const char* name : {"out.jpg", "out.png"}) {
+    EXPECT_EQ(Cli({"render", huge, "--ini", fast, "-o", Path(name)}), kExitFailure);
+    EXPECT_NE(err.find("Слишком большое изображение"), std::string::npos) << err;
+  }
+  // An SVG of the same diagram with a grid line in every column.
+  const std::string grid = Write("grid.ini", "[main]\nPixPmsSpin=100\nShowGrid=1\nVGridSp=1\n");
+  EXPECT_EQ(Cli({"render", huge, "--ini", grid, "-o", Path("out.svg")}), kExitFailure);
+  EXPECT_NE(err.find("256 МБ"), std::string::npos) << err;
   // A folder that is not there.
   EXPECT_EQ(Cli({"render", trace, "-o", Path("no-such-folder/out.jpg")}), kExitFailure);
   EXPECT_NE(err.find("out.jpg"), std::string::npos) << err;
@@ -115,7 +122,7 @@ TEST_F(CliRenderTest, DrawingOrSavingThatFailsLeavesNoPicture) {
 
   std::vector<std::string> files = Files();
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"fast.ini", "huge.csv", "one.csv", "trace.csv", "wave.txt"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"fast.ini", "grid.ini", "huge.csv", "one.csv", "trace.csv", "wave.txt"}));
 }
 
 }  // namespace

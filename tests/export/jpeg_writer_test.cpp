@@ -151,16 +151,6 @@ TEST(JpegWriterErrors, EmptyBitmap) {
 }
 
 // A sink that fails part-way: its own error comes out, not a libjpeg one.
-class FailingSink : public TPictureSink {
- public:
-  explicit FailingSink(size_t limit) : Limit(limit) {}
-  void Write(const void*, size_t size) override {
-    if (Written + size > Limit) throw EPictureError("disk full");
-    Written += size;
-  }
-  size_t Limit, Written = 0;
-};
-
 TEST(JpegWriterErrors, SinkFailureMidwayPassesThrough) {
   const TBitmap8 b = SampleDiagram(20000, 235, 5000);
   for (size_t limit : {size_t{0}, size_t{100000}}) {

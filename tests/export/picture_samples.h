@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "display/bitmap8.h"
+#include "export/picture_error.h"
+#include "export/picture_sink.h"
 
 namespace kestrova::testing {
 
@@ -72,6 +74,17 @@ inline TBitmap8 SampleDiagram(int32_t w, int32_t h, int edges = 200) {
   FillRect(b, w / 2, 0, w / 2 + 2, h, IndexOf(p, clLime));
   return b;
 }
+
+// A sink that fails once `limit` bytes have been written.
+class FailingSink : public TPictureSink {
+ public:
+  explicit FailingSink(size_t limit) : Limit(limit) {}
+  void Write(const void*, size_t size) override {
+    if (Written + size > Limit) throw EPictureError("disk full");
+    Written += size;
+  }
+  size_t Limit, Written = 0;
+};
 
 inline uint32_t Le16(const std::vector<uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8); }
 inline uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {

@@ -7,6 +7,9 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <cfloat>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,46 +72,34 @@ T* Named(T* w, const char* name) {
   return w;
 }
 
+// Makes a control of the member's own kind into that member, with its
+// caption where the kind has one.
+using TMake = std::function<QWidget*(QWidget* parent, const QString& text)>;
 template <class T>
-T* Place(T* w, int x, int y, int width, int height) {
-  w->setGeometry(x, y, width, height);
-  return w;
+TMake Into(T*& member) {
+  return [&member](QWidget* parent, const QString& text) -> QWidget* {
+    if constexpr (std::is_constructible_v<T, QString, QWidget*>)
+      member = new T(text, parent);
+    else
+      member = new T(parent);
+    return member;
+  };
 }
 
-QString Hinted(QWidget* w, const char* hint) {
-  w->setToolTip(QString::fromUtf8(hint));
-  return w->toolTip();
-}
+// One control of the window: its member, name, parent (by name; empty: the
+// strip it belongs to was made before), geometry and texts. Width 0: the
+// control takes the size of its text (labels).
+struct TControlRow {
+  TMake Make;
+  const char* Name;
+  const char* Parent;
+  int X, Y, W, H;
+  const char* Text;
+  const char* Hint;
+};
 
-TStaticText* MakeStaticText(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h) {
-  return Place(Named(new TStaticText(QString::fromUtf8(text), parent), name), x, y, w, h);
-}
-
-TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int x, int y, int w, int h,
-                        const char* hint = nullptr) {
-  auto* box = Place(Named(new TCheckBox(QString::fromUtf8(text), parent), name), x, y, w, h);
-  if (hint) Hinted(box, hint);
-  return box;
-}
-
-TRzSpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int x, int y, TSpinRange range, Extended increment,
-                          Extended value, const char* hint) {
-  auto* spin = Place(Named(new TRzSpinEdit(parent), name), x, y, 65, 21);
-  spin->SetMin(range.Min);
-  spin->SetMax(range.Max);
-  spin->SetIncrement(increment);
-  spin->SetValue(value);
-  Hinted(spin, hint);
-  return spin;
-}
-
-TRzToolButton* MakeColorButton(QWidget* parent, const char* name, int y) {
-  auto* b = Place(Named(new TRzToolButton(parent), name), 192, y, 25, 17);
-  b->SetShowColor(true);
-  b->SetColor(clRed);
-  Hinted(b, "Выбрать цвет диаграммы");
-  return b;
-}
+// Texts of the table, for the translation tools; looked up by the loop.
+#define KT(text) QT_TRANSLATE_NOOP("kestrova::TMainWindow", text)
 
 // The capture's view of the window while it waits: the message pump and the
 // arming timer.
@@ -179,26 +170,104 @@ TMainWindow::~TMainWindow() {
 }
 
 void TMainWindow::CreateControls() {
-  // Tool strip.
+  // The strips of the client area, placed by LayoutClient.
   RzPanel1 = Named(new TPanel(this), "RzPanel1");
-  SaveImgButton = Place(Named(new TRzToolButton(RzPanel1), "SaveImgButton"), 0, 0, 25, 25);
-  SaveImgButton->setIcon(QIcon(FloppyGlyph()));
-  SaveImgButton->setIconSize(QSize(16, 16));
-  Hinted(SaveImgButton, "Сохранить данные (Ctrl+S)");
-  RzToolButton1 = Place(Named(new TRzToolButton(RzPanel1), "RzToolButton1"), 25, 0, 25, 25);
-  RzToolButton1->setIcon(QIcon(QuestionGlyph()));
-  RzToolButton1->setIconSize(QSize(16, 16));
-  RzToolButton1->setText(QStringLiteral("About"));  // not shown: the button shows its glyph only
-  RzToolButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  Hinted(RzToolButton1, "О программе (F1)");
-  OpenTraceButton = Place(Named(new TRzToolButton(RzPanel1), "OpenTraceButton"), 50, 0, 25, 25);
-  OpenTraceButton->setIcon(QIcon(FolderGlyph()));
-  OpenTraceButton->setIconSize(QSize(16, 16));
-  OpenTraceButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  Hinted(OpenTraceButton, "Открыть данные (Ctrl+O)");
-
-  // Diagram area.
   ScrollBox1 = Named(new TDiagramView(this), "ScrollBox1");
+  Panel1 = Named(new TPanel(this), "Panel1");
+  RzGroupBox1 = Named(new TGroupBox(tr("Настройки"), this), "RzGroupBox1");
+  PageControl = Named(new TRzPageControl(RzGroupBox1), "PageControl");
+  TabSheet3 = Named(new QWidget, "TabSheet3");
+  TabSheet4 = Named(new QWidget, "TabSheet4");
+  PageControl->addTab(TabSheet3, tr("Порт"));
+  PageControl->addTab(TabSheet4, tr("Осциллограммы"));
+  StatusBar1 = Named(new TStatusBar({150, 200, 200, 20}, this), "StatusBar1");
+
+  // Every control at a fixed place, parents before their children.
+  const TControlRow rows[] = {
+      // Tool strip.
+      {Into(SaveImgButton), "SaveImgButton", "RzPanel1", 0, 0, 25, 25, nullptr, KT("Сохранить данные (Ctrl+S)")},
+      {Into(RzToolButton1), "RzToolButton1", "RzPanel1", 25, 0, 25, 25, nullptr, KT("О программе (F1)")},
+      {Into(OpenTraceButton), "OpenTraceButton", "RzPanel1", 50, 0, 25, 25, nullptr, KT("Открыть данные (Ctrl+O)")},
+      // Markers and capture.
+      {Into(TrackBar1), "TrackBar1", "Panel1", 8, 0, 225, 35, nullptr, nullptr},
+      {Into(TrackBar2), "TrackBar2", "Panel1", 272, 0, 225, 35, nullptr, nullptr},
+      {Into(StartButton), "StartButton", "Panel1", 8, 48, 75, 24, KT("Захват"), KT("Начать запись данных")},
+      {Into(StopButton), "StopButton", "Panel1", 104, 48, 75, 25, KT("Стоп"), KT("Остановить запись данных")},
+      {Into(StaticText10), "StaticText10", "Panel1", 208, 48, 64, 24, KT("Захват"), nullptr},
+      {Into(Label1), "Label1", "Panel1", 528, 11, 0, 0, "A", nullptr},
+      {Into(Label4), "Label4", "Panel1", 552, 11, 0, 0, "0 mcs", nullptr},
+      {Into(Label2), "Label2", "Panel1", 528, 27, 0, 0, "B", nullptr},
+      {Into(Label5), "Label5", "Panel1", 552, 27, 0, 0, "0 mcs", nullptr},
+      {Into(Label3), "Label3", "Panel1", 528, 43, 0, 0, "B-A", nullptr},
+      {Into(Label6), "Label6", "Panel1", 552, 43, 0, 0, "0 mcs", nullptr},
+      // Page "Порт".
+      {Into(StaticText1), "StaticText1", "TabSheet3", 94, 12, 31, 17, KT("Порт"), nullptr},
+      {Into(PortComboBox), "PortComboBox", "TabSheet3", 128, 8, 65, 21, nullptr, KT("Испорльзуемый порт")},
+      {Into(StaticText2), "StaticText2", "TabSheet3", 85, 40, 40, 17, KT("Адрес"), nullptr},
+      {Into(AdrText), "AdrText", "TabSheet3", 128, 40, 44, 20, "", nullptr},
+      {Into(AdrButton), "AdrButton", "TabSheet3", 176, 40, 25, 17, "...", KT("Выбрать нестандартный адрес порта")},
+      {Into(StaticText5), "StaticText5", "TabSheet3", 4, 68, 121, 17, KT("Время захвата (ms)"), nullptr},
+      {Into(CaptureTime), "CaptureTime", "TabSheet3", 128, 64, 65, 21, nullptr, KT("Время записи сигнала")},
+      {Into(AccessText), "AccessText", "TabSheet3", 4, 96, 214, 17, "", nullptr},
+      {Into(GroupBox2), "GroupBox2", "TabSheet3", 216, 8, 137, 65, KT("Удерживать сигналы"), nullptr},
+      {Into(HoldRTS), "HoldRTS", "GroupBox2", 8, 16, 97, 17, "RTS", KT("Удерживать сигнал RTS")},
+      {Into(HoldDTR), "HoldDTR", "GroupBox2", 8, 40, 97, 17, "DTR", KT("Удерживать сигнал DTR")},
+      {Into(CBUseTSC), "CBUseTSC", "TabSheet3", 224, 96, 137, 17, KT("Использовать TSC"), KT("Использовать аппаратный таймер")},
+      {Into(GroupBox5), "GroupBox5", "TabSheet3", 368, 8, 193, 113, KT("Запуск по изменению сигнала"), nullptr},
+      {Into(CTS_Start), "CTS_Start", "GroupBox5", 8, 16, 57, 17, "CTS", KT("Запускать измерение при изменении сигнала CTS")},
+      {Into(DSR_Start), "DSR_Start", "GroupBox5", 8, 40, 57, 17, "DSR", KT("Запускать измерение при изменении сигнала DSR")},
+      {Into(RI_Start), "RI_Start", "GroupBox5", 8, 64, 57, 17, "RI", KT("Запускать измерение при изменении сигнала RI")},
+      {Into(DCD_Start), "DCD_Start", "GroupBox5", 8, 88, 57, 17, "DCD", KT("Запускать измерение при изменении сигнала DCD")},
+      // Page "Осциллограммы".
+      {Into(StaticText6), "StaticText6", "TabSheet4", 8, 0, 54, 17, KT("Масштаб"), nullptr},
+      {Into(PixPmsSpin), "PixPmsSpin", "TabSheet4", 8, 16, 65, 21, nullptr, KT("Масштаб отображения сигнала")},
+      {Into(StaticText13), "StaticText13", "TabSheet4", 80, 16, 8, 20, "/", nullptr},
+      {Into(PixPmsDiv), "PixPmsDiv", "TabSheet4", 93, 16, 65, 21, nullptr, KT("Масштаб отображения сигнала")},
+      {Into(GroupBox3), "GroupBox3", "TabSheet4", 8, 40, 249, 81, KT("Сетка"), nullptr},
+      {Into(ShowGrid), "ShowGrid", "GroupBox3", 8, 16, 97, 17, KT("Отображать"), KT("Отображение сетки на диаграмме")},
+      {Into(VGridCap), "VGridCap", "GroupBox3", 8, 36, 97, 17, KT("С разметкой"), KT("Показать разметку сетки по времени")},
+      {Into(VGridEven), "VGridEven", "GroupBox3", 8, 56, 97, 17, KT("Через одну"),
+       KT("Показывать разметку по времени только для каждого второго деления")},
+      {Into(VGridSp), "VGridSp", "GroupBox3", 120, 10, 65, 21, nullptr, KT("Расстояние между делениями сетки")},
+      {Into(StaticText8), "StaticText8", "GroupBox3", 190, 14, 51, 17, KT("мкс/дел"), nullptr},
+      {Into(GridInMCS), "GridInMCS", "GroupBox3", 120, 36, 121, 17, KT("В микросекундах"), KT("Показывать значения в микросекундах")},
+      {Into(GridInMS), "GridInMS", "GroupBox3", 120, 56, 121, 17, KT("В миллисекундах"), KT("Показывать значения в миллисекундах")},
+      {Into(GroupBox4), "GroupBox4", "TabSheet4", 264, 8, 225, 113, KT("Отображать сигналы"), nullptr},
+      {Into(CTS_Enabled), "CTS_Enabled", "GroupBox4", 8, 16, 57, 17, "CTS", nullptr},
+      {Into(CTS_Inv), "CTS_Inv", "GroupBox4", 80, 16, 105, 17, KT("Инвертировать"), nullptr},
+      {Into(CTSColor), "CTSColor", "GroupBox4", 192, 16, 25, 17, nullptr, KT("Выбрать цвет диаграммы")},
+      {Into(DSR_Enabled), "DSR_Enabled", "GroupBox4", 8, 40, 57, 17, "DSR", nullptr},
+      {Into(DSR_Inv), "DSR_Inv", "GroupBox4", 80, 40, 105, 17, KT("Инвертировать"), nullptr},
+      {Into(DSRColor), "DSRColor", "GroupBox4", 192, 40, 25, 17, nullptr, KT("Выбрать цвет диаграммы")},
+      {Into(RI_Enabled), "RI_Enabled", "GroupBox4", 8, 64, 57, 17, "RI", nullptr},
+      {Into(RI_Inv), "RI_Inv", "GroupBox4", 80, 64, 105, 17, KT("Инвертировать"), nullptr},
+      {Into(RIColor), "RIColor", "GroupBox4", 192, 64, 25, 17, nullptr, KT("Выбрать цвет диаграммы")},
+      {Into(DCD_Enabled), "DCD_Enabled", "GroupBox4", 8, 88, 57, 17, "DCD", nullptr},
+      {Into(DCD_Inv), "DCD_Inv", "GroupBox4", 80, 88, 105, 17, KT("Инвертировать"), nullptr},
+      {Into(DCDColor), "DCDColor", "GroupBox4", 192, 88, 25, 17, nullptr, KT("Выбрать цвет диаграммы")},
+  };
+  for (const TControlRow& row : rows) {
+    auto* parent = findChild<QWidget*>(QString::fromLatin1(row.Parent));
+    QWidget* w = row.Make(parent, row.Text ? tr(row.Text) : QString());
+    w->setObjectName(QString::fromLatin1(row.Name));
+    if (row.W > 0) {
+      w->setGeometry(row.X, row.Y, row.W, row.H);
+    } else {
+      w->move(row.X, row.Y);
+      w->adjustSize();
+    }
+    if (row.Hint) w->setToolTip(tr(row.Hint));
+  }
+
+  // What the table does not say: glyphs, fonts, ranges and design values.
+  for (auto [button, glyph] : {std::pair{SaveImgButton, FloppyGlyph()}, std::pair{RzToolButton1, QuestionGlyph()},
+                               std::pair{OpenTraceButton, FolderGlyph()}}) {
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
+  RzToolButton1->setText(QStringLiteral("About"));  // not shown: the button shows its glyph only
+
   Image = ScrollBox1->Image();
   Image->setObjectName(QStringLiteral("Image"));
   ScrollBox1->SetPalette(DiagramPalette());
@@ -206,122 +275,43 @@ void TMainWindow::CreateControls() {
     if (renderer_) renderer_->Paint(x0, w, h, dst, stride);
   };
 
-  // Markers and capture.
-  Panel1 = Named(new TPanel(this), "Panel1");
-  auto make_track = [this](const char* name, int x) {
-    auto* t = Place(Named(new TRzTrackBar(Panel1), name), x, 0, 225, 35);
+  for (TRzTrackBar* t : {TrackBar1, TrackBar2}) {
     t->SetMax(100);
     t->SetPageSize(100);
     t->SetTickStep(10000);
     t->SetPosition(0);
-    return t;
-  };
-  TrackBar1 = make_track("TrackBar1", 8);
-  TrackBar2 = make_track("TrackBar2", 272);
-  StartButton = Place(Named(new TButton(QStringLiteral("Захват"), Panel1), "StartButton"), 8, 48, 75, 24);
-  Hinted(StartButton, "Начать запись данных");
-  StopButton = Place(Named(new TButton(QStringLiteral("Стоп"), Panel1), "StopButton"), 104, 48, 75, 25);
-  Hinted(StopButton, "Остановить запись данных");
+  }
   StopButton->setEnabled(false);
-  StaticText10 = MakeStaticText(Panel1, "StaticText10", "Захват", 208, 48, 64, 24);
   StaticText10->setFont(WindowFont(16, true));
   StaticText10->SetColor(clBtnFace);
-  auto make_label = [this](const char* name, const char* text, int x, int y) {
-    auto* l = Named(new TLabel(QString::fromUtf8(text), Panel1), name);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-  };
-  Label1 = make_label("Label1", "A", 528, 11);
-  Label4 = make_label("Label4", "0 mcs", 552, 11);
-  Label2 = make_label("Label2", "B", 528, 27);
-  Label5 = make_label("Label5", "0 mcs", 552, 27);
-  Label3 = make_label("Label3", "B-A", 528, 43);
-  Label6 = make_label("Label6", "0 mcs", 552, 43);
 
-  // Settings.
-  RzGroupBox1 = Named(new TGroupBox(QStringLiteral("Настройки"), this), "RzGroupBox1");
-  PageControl = Named(new TRzPageControl(RzGroupBox1), "PageControl");
   PageControl->setFont(PageFont());
   PageControl->SetTabHeight(19);
-  TabSheet3 = Named(new QWidget, "TabSheet3");
-  TabSheet4 = Named(new QWidget, "TabSheet4");
-  PageControl->addTab(TabSheet3, QStringLiteral("Порт"));
-  PageControl->addTab(TabSheet4, QStringLiteral("Осциллограммы"));
   PageControl->setCurrentWidget(TabSheet3);
 
-  // Page "Порт".
-  QWidget* port = TabSheet3;
-  StaticText1 = MakeStaticText(port, "StaticText1", "Порт", 94, 12, 31, 17);
-  PortComboBox = Place(Named(new TRzComboBox(port), "PortComboBox"), 128, 8, 65, 21);
   PortComboBox->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4")});
   PortComboBox->SetItemIndex(-1);
-  Hinted(PortComboBox, "Испорльзуемый порт");
-  StaticText2 = MakeStaticText(port, "StaticText2", "Адрес", 85, 40, 40, 17);
-  AdrText = MakeStaticText(port, "AdrText", "", 128, 40, 44, 20);
   AdrText->setFont(WindowFont(13, true));
-  AdrButton = Place(Named(new TButton(QStringLiteral("..."), port), "AdrButton"), 176, 40, 25, 17);
-  Hinted(AdrButton, "Выбрать нестандартный адрес порта");
-  StaticText5 = MakeStaticText(port, "StaticText5", "Время захвата (ms)", 4, 68, 121, 17);
-  CaptureTime = MakeSpinEdit(port, "CaptureTime", 128, 64, kCaptureTimeRange, 10, 50, "Время записи сигнала");
-  CaptureTime->setFrame(true);
-  AccessText = MakeStaticText(port, "AccessText", "", 4, 96, 214, 17);
   AccessText->setAutoFillBackground(false);  // the page's face, not a box of its own
-  GroupBox2 = Place(Named(new TGroupBox(QStringLiteral("Удерживать сигналы"), port), "GroupBox2"), 216, 8, 137, 65);
-  HoldRTS = MakeCheckBox(GroupBox2, "HoldRTS", "RTS", 8, 16, 97, 17, "Удерживать сигнал RTS");
-  HoldDTR = MakeCheckBox(GroupBox2, "HoldDTR", "DTR", 8, 40, 97, 17, "Удерживать сигнал DTR");
-  CBUseTSC = MakeCheckBox(port, "CBUseTSC", "Использовать TSC", 224, 96, 137, 17, "Использовать аппаратный таймер");
-  GroupBox5 =
-      Place(Named(new TGroupBox(QStringLiteral("Запуск по изменению сигнала"), port), "GroupBox5"), 368, 8, 193, 113);
-  CTS_Start = MakeCheckBox(GroupBox5, "CTS_Start", "CTS", 8, 16, 57, 17, "Запускать измерение при изменении сигнала CTS");
-  DSR_Start = MakeCheckBox(GroupBox5, "DSR_Start", "DSR", 8, 40, 57, 17, "Запускать измерение при изменении сигнала DSR");
-  RI_Start = MakeCheckBox(GroupBox5, "RI_Start", "RI", 8, 64, 57, 17, "Запускать измерение при изменении сигнала RI");
-  DCD_Start = MakeCheckBox(GroupBox5, "DCD_Start", "DCD", 8, 88, 57, 17, "Запускать измерение при изменении сигнала DCD");
-
-  // Page "Осциллограммы".
-  QWidget* diagram = TabSheet4;
-  StaticText6 = MakeStaticText(diagram, "StaticText6", "Масштаб", 8, 0, 54, 17);
-  PixPmsSpin = MakeSpinEdit(diagram, "PixPmsSpin", 8, 16, kPixPmsRange, 1, 1, "Масштаб отображения сигнала");
-  StaticText13 = MakeStaticText(diagram, "StaticText13", "/", 80, 16, 8, 20);
   StaticText13->setFont(WindowFont(13));
-  PixPmsDiv = MakeSpinEdit(diagram, "PixPmsDiv", 93, 16, kPixPmsRange, 1, 1, "Масштаб отображения сигнала");
-  GroupBox3 = Place(Named(new TGroupBox(QStringLiteral("Сетка"), diagram), "GroupBox3"), 8, 40, 249, 81);
-  ShowGrid = MakeCheckBox(GroupBox3, "ShowGrid", "Отображать", 8, 16, 97, 17, "Отображение сетки на диаграмме");
-  VGridCap = MakeCheckBox(GroupBox3, "VGridCap", "С разметкой", 8, 36, 97, 17, "Показать разметку сетки по времени");
-  VGridEven = MakeCheckBox(GroupBox3, "VGridEven", "Через одну", 8, 56, 97, 17,
-                           "Показывать разметку по времени только для каждого второго деления");
-  VGridSp = MakeSpinEdit(GroupBox3, "VGridSp", 120, 10, kVGridSpRange, 1, 10, "Расстояние между делениями сетки");
-  StaticText8 = MakeStaticText(GroupBox3, "StaticText8", "мкс/дел", 190, 14, 51, 17);
-  GridInMCS = Place(Named(new TRadioButton(QStringLiteral("В микросекундах"), GroupBox3), "GridInMCS"), 120, 36, 121, 17);
-  Hinted(GridInMCS, "Показывать значения в микросекундах");
-  GridInMS = Place(Named(new TRadioButton(QStringLiteral("В миллисекундах"), GroupBox3), "GridInMS"), 120, 56, 121, 17);
-  Hinted(GridInMS, "Показывать значения в миллисекундах");
+  for (auto [spin, range, increment, value] :
+       {std::tuple{CaptureTime, kCaptureTimeRange, 10, 50}, std::tuple{PixPmsSpin, kPixPmsRange, 1, 1},
+        std::tuple{PixPmsDiv, kPixPmsRange, 1, 1}, std::tuple{VGridSp, kVGridSpRange, 1, 10}}) {
+    spin->SetMin(range.Min);
+    spin->SetMax(range.Max);
+    spin->SetIncrement(increment);
+    spin->SetValue(value);
+  }
+  CaptureTime->setFrame(true);
   GridInMCS->SetChecked(true);
-  GroupBox4 = Place(Named(new TGroupBox(QStringLiteral("Отображать сигналы"), diagram), "GroupBox4"), 264, 8, 225, 113);
-  struct Row {
-    const char *enabled, *name, *inv, *color;
-    TCheckBox** e;
-    TCheckBox** i;
-    TRzToolButton** c;
-  } rows[] = {
-      {"CTS_Enabled", "CTS", "CTS_Inv", "CTSColor", &CTS_Enabled, &CTS_Inv, &CTSColor},
-      {"DSR_Enabled", "DSR", "DSR_Inv", "DSRColor", &DSR_Enabled, &DSR_Inv, &DSRColor},
-      {"RI_Enabled", "RI", "RI_Inv", "RIColor", &RI_Enabled, &RI_Inv, &RIColor},
-      {"DCD_Enabled", "DCD", "DCD_Inv", "DCDColor", &DCD_Enabled, &DCD_Inv, &DCDColor},
-  };
-  int top = 16;
-  for (const Row& r : rows) {
-    *r.e = MakeCheckBox(GroupBox4, r.enabled, r.name, 8, top, 57, 17);
-    *r.i = MakeCheckBox(GroupBox4, r.inv, "Инвертировать", 80, top, 105, 17);
-    *r.c = MakeColorButton(GroupBox4, r.color, top);
-    top += 24;
+  for (TRzToolButton* b : {CTSColor, DSRColor, RIColor, DCDColor}) {
+    b->SetShowColor(true);
+    b->SetColor(clRed);
   }
 
-  // Status bar.
-  StatusBar1 = Named(new TStatusBar({150, 200, 200, 20}, this), "StatusBar1");
-  StatusBar1->SetPanelText(0, QStringLiteral("Используется TSC:"));
-  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера:"));
-  StatusBar1->SetPanelText(2, QStringLiteral("Время последнего захвата:"));
+  StatusBar1->SetPanelText(0, tr("Используется TSC:"));
+  StatusBar1->SetPanelText(1, tr("Частота таймера:"));
+  StatusBar1->SetPanelText(2, tr("Время последнего захвата:"));
   StatusBar1->SetPanelText(3, QStringLiteral("0"));
 
   // Non-visual components.

@@ -95,6 +95,7 @@ struct TDecodeOptions {
   double FromUs = 0;                     // --from
   std::optional<double> ToUs;            // --to; none: the end of the trace
   bool Json = false;                     // --json
+  std::optional<TVcdLineChoice> Lines;   // --lines
 };
 
 // Parsers of the arguments after the sub-command; throw EUsageError.

@@ -8,6 +8,7 @@
 #include "acquisition/edge_index.h"
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "cli/cli_lines.h"
 #include "platform/i18n.h"
 
 namespace kestrova::cli {
@@ -83,6 +84,8 @@ TDecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
     } else if (r.Is("--json")) {
       r.NoValue();
       o.Json = true;
+    } else if (r.Is("--lines")) {
+      o.Lines = ParseLinesOption(r.Value());
     } else {
       r.Unknown();
     }
@@ -148,21 +151,16 @@ std::string DecodeTable(const std::vector<TDecoderResult>& results) {
 }
 
 int RunDecodeCommand(const TDecodeOptions& o, std::ostream& out, std::ostream& err) {
-  TTrace trace;
-  try {
-    trace = ReadTraceFile(o.Trace);
-  } catch (const ETraceFileError& e) {
-    err << Tr("Ошибка: ") << e.what() << "\n";
-    return kExitFailure;
-  }
-  const std::vector<TDecoderResult> results = DecodeTrace(trace, o);
+  const std::optional<TTrace> trace = ReadCommandTrace(o.Trace, o.Lines, err);
+  if (!trace) return kExitFailure;
+  const std::vector<TDecoderResult> results = DecodeTrace(*trace, o);
   out << (o.Json ? DecodeJson(results) + "\n" : DecodeTable(results));
   return kExitOk;
 }
 
 std::string DecodeUsage() {
   return Tr("Использование: kestrova-cli decode ТРАССА --decoder ИМЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...]\n"
-            "                 [--decoder ...] [--from МКС] [--to МКС] [--json]\n"
+            "                 [--decoder ...] [--from МКС] [--to МКС] [--lines ...] [--json]\n"
             "\n"
             "Декодирует протоколы на линиях трассы (.vcd или .csv) по записанным уровням\n"
             "(бит установлен = 1). Декодируется вся трасса; выводятся отметки, которые\n"
@@ -184,7 +182,8 @@ std::string DecodeUsage() {
             "  --to МКС       конец (по умолчанию конец трассы)\n"
             "  --json         один объект JSON: decoders — список из decoder, options\n"
             "                 (все параметры, baud=auto заменён найденной скоростью) и\n"
-            "                 annotations (start_us, end_us, type, поля типа, errors)\n");
+            "                 annotations (start_us, end_us, type, поля типа, errors)\n") +
+         LinesUsage();
 }
 
 }  // namespace kestrova::cli

@@ -112,6 +112,19 @@ TEST_F(CliDecodeTest, TableByDefault) {
             "  1200 … 2200 мкс  byte  0x42 'B'\n");
 }
 
+// A VCD of another tool: its signal chosen for RI by --lines.
+TEST_F(CliDecodeTest, LinesChooseTheSignals) {
+  const std::string vcd = Write("tx.vcd",
+                                "$timescale 1 us $end\n$scope module top $end\n$var wire 1 ! tx $end\n"
+                                "$upscope $end\n$enddefinitions $end\n"
+                                "#0 0!\n#100 1!\n#200 0!\n#300 1!\n#800 0!\n#900 1!\n#1000 0!\n#2500\n");
+  ASSERT_EQ(Cli({"decode", vcd, "--lines", "-,-,tx,-", "--decoder", "uart:line=RI,baud=10000", "--json"}), kExitOk)
+      << err;
+  EXPECT_NE(out.find(R"("type": "byte", "value": 65)"), std::string::npos) << out;
+  EXPECT_EQ(Cli({"decode", vcd, "--decoder", "uart:line=RI"}), kExitFailure);
+  EXPECT_NE(err.find("--lines"), std::string::npos) << err;
+}
+
 TEST_F(CliDecodeTest, BadArgumentsExitWithTwoNamingThem) {
   const std::string trace = TwoBytes();
   const struct {

@@ -12,11 +12,33 @@ uint8_t DemoLevels(uint64_t time_ns) {
   return v;
 }
 
-std::unique_ptr<TSimUart> MakeDemoUart(TSimUart::TTimeMode mode) {
+uint8_t UartDemoLevels(uint64_t time_ns) {
+  // Time counted in 1/9600 ns, so that one bit is exactly 10^9 units.
+  constexpr uint64_t kBit = 1000000000, kChars = sizeof kUartDemoText - 1;
+  constexpr uint64_t kPeriod = kChars * 10 * kBit + 1000000 * uint64_t{kUartDemoBaud};
+  const uint64_t bit = (time_ns * kUartDemoBaud % kPeriod) / kBit;
+  bool space = false;  // RI set
+  if (bit < kChars * 10) {
+    const auto c = uint8_t(kUartDemoText[bit / 10]);
+    const uint64_t b = bit % 10;
+    space = b == 0 || (b <= 8 && !((c >> (b - 1)) & 1));
+  }
+  return uint8_t((DemoLevels(time_ns) & ~uart::kMsrRi) | (space ? uart::kMsrRi : 0));
+}
+
+namespace {
+
+std::unique_ptr<TSimUart> MakeDemo(TSimUart::TTimeMode mode, TSimUart::TGenerator generator) {
   auto sim = std::make_unique<TSimUart>(mode);
-  sim->SetGenerator(DemoLevels);
+  sim->SetGenerator(std::move(generator));
   sim->SetLineHook(TSimUart::DsrFollowsDtr());
   return sim;
 }
+
+}  // namespace
+
+std::unique_ptr<TSimUart> MakeDemoUart(TSimUart::TTimeMode mode) { return MakeDemo(mode, DemoLevels); }
+
+std::unique_ptr<TSimUart> MakeUartDemoUart(TSimUart::TTimeMode mode) { return MakeDemo(mode, UartDemoLevels); }
 
 }  // namespace kestrova

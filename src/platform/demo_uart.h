@@ -17,4 +17,14 @@ uint8_t DemoLevels(uint64_t time_ns);
 
 std::unique_ptr<TSimUart> MakeDemoUart(TSimUart::TTimeMode mode = TSimUart::TTimeMode::Real);
 
+// The same generator, but RI sends "Kestrova\r\n" as 9600-baud UART (8 data
+// bits, no parity, one stop bit) again and again with 1 ms of idle between:
+// idle and mark leave the bit clear, as an RS-232 line does on a modem
+// input.
+uint8_t UartDemoLevels(uint64_t time_ns);
+inline constexpr char kUartDemoText[] = "Kestrova\r\n";
+inline constexpr uint32_t kUartDemoBaud = 9600;
+
+std::unique_ptr<TSimUart> MakeUartDemoUart(TSimUart::TTimeMode mode = TSimUart::TTimeMode::Real);
+
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #include "app/diagram_view.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,6 +15,8 @@ namespace kestrova {
 namespace {
 // Bar values when the picture is too wide for QScrollBar's int range.
 constexpr int kScaledBarMax = 1 << 30;
+// Columns of one scroll step: an arrow of the bar, a line of the wheel.
+constexpr int kWheelLineColumns = 20;
 
 TShiftState ShiftOf(const QMouseEvent* e) {
   TShiftState s;
@@ -71,11 +74,11 @@ void TDiagramView::UpdateScrollBar() {
     bar->setRange(0, kScaledBarMax);
     const long double per_column = static_cast<long double>(kScaledBarMax) / max_offset;
     bar->setPageStep(std::max(1, static_cast<int>(per_column * client)));
-    bar->setSingleStep(std::max(1, static_cast<int>(per_column * 20)));
+    bar->setSingleStep(std::max(1, static_cast<int>(per_column * kWheelLineColumns)));
   } else {
     bar->setRange(0, static_cast<int>(max_offset));
     bar->setPageStep(std::max(1, client));
-    bar->setSingleStep(20);
+    bar->setSingleStep(kWheelLineColumns);
   }
   bar->setValue(BarFromOffset(offset_));
   updating_bar_ = false;
@@ -143,6 +146,24 @@ void TDiagramView::paintEvent(QPaintEvent*) {
   if (painted) p.drawImage(0, 0, image_);
 }
 
+void TDiagramView::Wheel(QWheelEvent* e) {
+  constexpr int kNotch = 120;  // angle delta of one wheel notch
+  const QPoint angle = e->angleDelta();
+  if (e->modifiers() & Qt::ControlModifier) {
+    zoom_delta_ += angle.y();
+    const int notches = zoom_delta_ / kNotch;
+    zoom_delta_ -= notches * kNotch;
+    const int view_x = static_cast<int>(std::floor(e->position().x()));
+    if (notches && OnZoom) Guarded([&] { OnZoom(notches, offset_ + view_x, view_x); });
+    return;
+  }
+  // Towards earlier times for the wheel turned away from the user, as a
+  // page scrolls up; a tilt or a touchpad's sideways swipe scrolls likewise.
+  const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+  const int64_t columns = int64_t{kWheelLineColumns} * QApplication::wheelScrollLines();
+  SetScrollOffset(offset_ - static_cast<int64_t>(delta) * columns / kNotch);
+}
+
 bool TDiagramView::viewportEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -157,6 +178,11 @@ bool TDiagramView::viewportEvent(QEvent* event) {
         button = TMouseButton::mbMiddle;
       else
         return true;
+      if (button == TMouseButton::mbMiddle) {
+        panning_ = true;
+        pan_x_ = e->position().x();
+        pan_offset_ = offset_;
+      }
       const int64_t x = offset_ + static_cast<int64_t>(std::floor(e->position().x()));
       const int y = static_cast<int>(std::floor(e->position().y()));
       if (OnMouseDown) Guarded([&] { OnMouseDown(viewport(), button, ShiftOf(e), x, y); });
@@ -164,12 +190,18 @@ bool TDiagramView::viewportEvent(QEvent* event) {
     }
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(event);
+      if (panning_ && (e->buttons() & Qt::MiddleButton))
+        SetScrollOffset(pan_offset_ - static_cast<int64_t>(std::floor(e->position().x() - pan_x_)));
       const int64_t x = offset_ + static_cast<int64_t>(std::floor(e->position().x()));
       const int y = static_cast<int>(std::floor(e->position().y()));
       if (OnMouseMove) Guarded([&] { OnMouseMove(viewport(), ShiftOf(e), x, y); });
       return true;
     }
     case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) panning_ = false;
+      return true;
+    case QEvent::Wheel:
+      Wheel(static_cast<QWheelEvent*>(event));
       return true;
     default:
       return QAbstractScrollArea::viewportEvent(event);

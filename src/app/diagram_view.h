@@ -5,6 +5,7 @@
 // each paint asks the Paint callback for the visible columns only, as 8-bit
 // palette indices.
 #include <QAbstractScrollArea>
+#include <QWheelEvent>
 #include <QImage>
 #include <array>
 #include <cstddef>
@@ -23,6 +24,9 @@ class TDiagramView : public QAbstractScrollArea {
   using TPaintFunc = std::function<void(int64_t x0, int w, int h, uint8_t* dst, ptrdiff_t stride)>;
   using TMouseDownFunc = std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int64_t x, int y)>;
   using TMouseMoveFunc = std::function<void(QObject* sender, TShiftState shift, int64_t x, int y)>;
+  // Ctrl+wheel: whole notches in (> 0) or out (< 0) at picture column x,
+  // which the pointer shows at view column view_x.
+  using TZoomFunc = std::function<void(int notches, int64_t x, int view_x)>;
 
   explicit TDiagramView(QWidget* parent = nullptr);
 
@@ -50,6 +54,7 @@ class TDiagramView : public QAbstractScrollArea {
   TPaintFunc Paint;
   TMouseDownFunc OnMouseDown;
   TMouseMoveFunc OnMouseMove;
+  TZoomFunc OnZoom;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,10 +67,17 @@ class TDiagramView : public QAbstractScrollArea {
   int64_t OffsetFromBar(int value) const;
   int BarFromOffset(int64_t offset) const;
   bool BarScaled() const;
+  // The wheel scrolls the picture and Ctrl+wheel zooms it; a drag with the
+  // middle button pans it.
+  void Wheel(QWheelEvent* e);
 
   int64_t width_ = 0;
   int64_t offset_ = 0;
   bool updating_bar_ = false;
+  int zoom_delta_ = 0;       // wheel travel short of a whole notch
+  bool panning_ = false;
+  double pan_x_ = 0;         // pointer and offset where the pan started
+  int64_t pan_offset_ = 0;
   std::array<TColor, 256> palette_{};
   QImage image_;
 };

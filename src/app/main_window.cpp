@@ -19,6 +19,7 @@
 #include "acquisition/trace_file.h"
 #include "app/about_form.h"
 #include "app/application.h"
+#include "app/measure_panel.h"
 #include "app/trace_lines.h"
 #include "app/widgets/error_report.h"
 #include "app/widgets/glyphs.h"
@@ -153,12 +154,16 @@ TMainWindow::TMainWindow(IDialogs& dialogs, TWindowRig rig, QWidget* parent)
   LayoutClient();
   SetTabOrder();
   WireEvents();
+  measure_ = new TMeasurePanel(*this);
   // The start-up runs with the global already naming this window.
   if (!MainWindow) MainWindow = this;
   Guarded([this] { FormCreate(this); });
 }
 
 TMainWindow::~TMainWindow() {
+  // The panel reaches into the controls, which go before it otherwise.
+  delete measure_;
+  measure_ = nullptr;
   // Handlers must not run on a half-destroyed window.
   for (TCheckBox* b : findChildren<TCheckBox*>()) b->OnClick = nullptr;
   for (TRadioButton* b : findChildren<TRadioButton*>()) b->OnClick = nullptr;
@@ -439,6 +444,7 @@ void TMainWindow::BackToIdle() {
 
 void TMainWindow::TakeNewTrace(bool draw) {
   facts_.reset();
+  measure_->TraceReplaced();
   const int32_t max = TrackBarMaxFor(FTrace.empty() ? 0 : FTrace.back().Time);
   TrackBar1->SetMax(max);
   TrackBar2->SetMax(max);
@@ -468,6 +474,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   // over the old one until the next redraw.
   shown_trace_ = std::move(FTrace);
   FTrace = TTrace();
+  measure_->TraceReplaced();
   std::optional<TTraceFacts> old_facts = std::move(facts_);
   facts_.reset();
   if (renderer_) {
@@ -494,6 +501,7 @@ void TMainWindow::StartButtonClick(QObject*) {
     // Nothing was captured: the last trace is still the one shown.
     FTrace = std::move(shown_trace_);
     shown_trace_ = TTrace();
+    measure_->TraceReplaced();
     facts_ = std::move(old_facts);
     if (renderer_) renderer_ = std::make_unique<TDiagramRenderer>(FTrace, renderer_->Settings(), facts_ ? &*facts_ : nullptr);
     dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Error);
@@ -724,18 +732,20 @@ bool TMainWindow::MouseTime(int64_t X, int32_t& t) {
   }
 }
 
-void TMainWindow::ImageMouseDown(QObject*, TMouseButton Button, TShiftState, int64_t X, int) {
+void TMainWindow::ImageMouseDown(QObject*, TMouseButton Button, TShiftState Shift, int64_t X, int Y) {
   if (Button == TMouseButton::mbMiddle) return;
   int32_t t;
   if (!MouseTime(X, t)) return;
+  if (Shift.Shift) measure_->SnapToEdge(X, Y, t);
   if (Button == TMouseButton::mbLeft) TrackBar1->SetPosition(t);
   if (Button == TMouseButton::mbRight) TrackBar2->SetPosition(t);
 }
 
-void TMainWindow::ImageMouseMove(QObject*, TShiftState Shift, int64_t X, int) {
+void TMainWindow::ImageMouseMove(QObject*, TShiftState Shift, int64_t X, int Y) {
   if (!Shift.Left && !Shift.Right) return;
   int32_t t;
   if (!MouseTime(X, t)) return;
+  if (Shift.Shift) measure_->SnapToEdge(X, Y, t);
   if (Shift.Left) TrackBar1->SetPosition(t);
   if (Shift.Right) TrackBar2->SetPosition(t);
 }
@@ -761,6 +771,7 @@ void TMainWindow::OpenTraceExecute(QObject*) {
 
 void TMainWindow::DrawDiagram() {
   const uint32_t t0 = GetTickCount();
+  measure_->Refresh();
   const TDiagramSettings settings = DisplaySettings();
   if (!facts_) facts_ = ExamineTrace(FTrace);
   // A scale that cannot be formed throws here, before anything changes.

@@ -37,6 +37,8 @@ struct TWindowRig {
   std::function<void()> AfterPump;
 };
 
+class TMeasurePanel;
+
 class TMainWindow : public QWidget {
   Q_OBJECT
  public:
@@ -123,6 +125,10 @@ class TMainWindow : public QWidget {
   // The settings file, formed anew from the executable's path each time.
   std::string SettingsPath() const;
   const TTrace& Trace() const { return FTrace; }
+  // A capture is under way (from Start until its trace is taken).
+  bool Capturing() const { return capturing_; }
+  // The measurements page, edge markers and zoom.
+  TMeasurePanel* Measure() const { return measure_; }
   // A trace that did not come from a capture (an opened file) takes the
   // place of the current one, as a finished capture's does.
   void ReplaceTrace(TTrace trace);
@@ -196,6 +202,7 @@ class TMainWindow : public QWidget {
 
   IDialogs& dialogs_;
   IDialogs* previous_error_dialogs_;
+  TMeasurePanel* measure_ = nullptr;  // a child of the window
   TWindowRig rig_;
   IClock& clock_;
   bool centred_ = false;

@@ -137,6 +137,41 @@ std::optional<TPulseAt> PulseAt(const TEdgeIndex& idx, int k, double t) {
   return p;
 }
 
+namespace {
+std::optional<int64_t> MarkerOf(const std::optional<double>& t) {
+  if (!t || !(std::fabs(*t) < 9e18)) return std::nullopt;
+  return RoundHalfEven(*t);
+}
+}  // namespace
+
+std::optional<int64_t> NearestEdgeMarker(const TEdgeIndex& idx, int k, double t) {
+  return MarkerOf(idx.NearestEdge(k, t));
+}
+
+std::optional<int64_t> StepEdgeMarker(const TEdgeIndex& idx, unsigned lines, int64_t pos, bool forward) {
+  // Rounding never decreases, so the edges that put a marker beyond pos are
+  // those beyond pos +- 0.5, and the edges on that half too when it rounds
+  // away from pos.
+  const double half = forward ? double(pos) + 0.5 : double(pos) - 0.5;
+  const bool half_beyond = forward ? RoundHalfEven(half) > pos : RoundHalfEven(half) < pos;
+  std::optional<int64_t> best;
+  for (int k = 0; k < kLineCount; ++k) {
+    if (!(lines & (1u << k))) continue;
+    const std::vector<double>& e = idx.Edges(k);
+    std::optional<double> t;
+    if (forward) {
+      const size_t j = half_beyond ? idx.FirstAtOrAfter(k, half) : idx.FirstAfter(k, half);
+      if (j < e.size()) t = e[j];
+    } else {
+      const size_t j = half_beyond ? idx.FirstAfter(k, half) : idx.FirstAtOrAfter(k, half);
+      if (j > 0) t = e[j - 1];
+    }
+    const std::optional<int64_t> m = MarkerOf(t);
+    if (m && (!best || (forward ? *m < *best : *m > *best))) best = m;
+  }
+  return best;
+}
+
 std::string DurationText(double us, bool mcs) {
   const Extended ns = std::nearbyint(Extended(us) * 1000);
   return mcs ? FloatToStr(ns / 1000) + " " + Tr("мкс") : FloatToStr(ns / 1000000) + " " + Tr("мс");

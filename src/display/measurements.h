@@ -63,6 +63,16 @@ struct TPulseAt {
 // Nullopt for a trace without levels or a t outside [0, end of trace].
 std::optional<TPulseAt> PulseAt(const TEdgeIndex& index, int k, double t);
 
+// Markers stand on whole microseconds: an edge puts a marker on its time
+// rounded to the nearest integer (halves to even).
+// The marker position of the edge of line k nearest to t; nullopt when the
+// line has no edge.
+std::optional<int64_t> NearestEdgeMarker(const TEdgeIndex& index, int k, double t);
+// The marker position of the first edge of the lines in `lines` (bit k for
+// line k) that puts a marker after pos (forward) or before it; nullopt when
+// there is none.
+std::optional<int64_t> StepEdgeMarker(const TEdgeIndex& index, unsigned lines, int64_t pos, bool forward);
+
 // Texts of the figures as the window and the command line's table write
 // them, in the general float format with the locale's separator:
 // a duration in µs (" мкс") or ms (" мс") to the nanosecond; a frequency in

@@ -168,6 +168,31 @@ TEST(PulseAt, LevelPulseAndCycleUnderATime) {
   EXPECT_FALSE(PulseAt(TEdgeIndex(MakeTrace({{0, 0}})), 0, 0));
 }
 
+TEST(EdgeMarkers, NearestAndStepsOnWholeMicroseconds) {
+  // CTS edges at 10, 20.5, 21.5 (halves round to even: 20 and 22), 40.4;
+  // DSR edges at 15 and 30.
+  const TEdgeIndex idx(MakeTrace(
+      {{0, 0}, {10, 0x10}, {15, 0x30}, {20.5, 0x20}, {21.5, 0x30}, {30, 0x10}, {40.4, 0}, {50, 0}}));
+  EXPECT_EQ(NearestEdgeMarker(idx, 0, 13), 10);
+  EXPECT_EQ(NearestEdgeMarker(idx, 0, 20.9), 20);
+  EXPECT_EQ(NearestEdgeMarker(idx, 0, 38), 40);
+  EXPECT_EQ(NearestEdgeMarker(idx, kLineIndexRI, 38), nullopt);
+  const unsigned cts = 1, both = 3;
+  struct Case {
+    unsigned lines;
+    int64_t pos;
+    bool forward;
+    std::optional<int64_t> to;
+  } cases[] = {
+      {cts, 0, true, 10},   {cts, 10, true, 20},  {cts, 20, true, 22},    {cts, 21, true, 22},
+      {cts, 22, true, 40},  {cts, 40, true, nullopt}, {cts, 40, false, 22}, {cts, 22, false, 20},
+      {cts, 20, false, 10}, {cts, 10, false, nullopt}, {both, 10, true, 15}, {both, 15, true, 20},
+      {both, 29, false, 22}, {both, 31, false, 30}, {0, 10, true, nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StepEdgeMarker(idx, c.lines, c.pos, c.forward), c.to) << c.lines << " " << c.pos << " " << c.forward;
+}
+
 TEST(MeasureTexts, UnitsAndRounding) {
   const char old = DecimalSeparator();
   SetDecimalSeparator(',');

@@ -52,6 +52,7 @@ void TRecordingProgress::Start(uint32_t s0) {
 }
 
 void TRecordingProgress::End() {
+  EndLoop();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_.store(true, std::memory_order_release);
@@ -167,6 +168,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
       if (!attached) {
         // Without the registers a read would fault: record nothing.
         result.S0 = result.CaptureEndTick = clock.TickCount();
+        progress.EndLoop();
         trace.Append({trace.back().Time, 0});
       } else {
         // A short RTS pulse at the start unless RTS is held.
@@ -178,6 +180,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
         progress.Start(result.S0);
         TRecordingLoop loop(port, clock, timer, trace, stop_requested);
         rec = loop.Run(b, m, result.S0, settings.CaptureTime);
+        progress.EndLoop();
         // Closing record; the loop left room for it.
         result.CaptureEndTick = clock.TickCount();
         timer.StopTiming();

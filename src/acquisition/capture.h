@@ -37,17 +37,23 @@ class TRecordingProgress {
   bool Started() const { return started_.load(std::memory_order_acquire); }
   // Tick count at the start of recording; valid once Started().
   uint32_t S0() const { return s0_; }
+  // The loop has ended: no change comes any more, the closing record may
+  // already be there. Read after the trace's size, false tells that the
+  // records up to that size are all changes.
+  bool LoopEnded() const { return loop_ended_.load(std::memory_order_acquire); }
   // The recording thread has stored the closing record and released the port.
   bool Ended() const { return ended_.load(std::memory_order_acquire); }
   void WaitEnded() const;
 
   // For the recording thread.
   void Start(uint32_t s0);
+  void EndLoop() { loop_ended_.store(true, std::memory_order_release); }
   void End();
 
  private:
   uint32_t s0_ = 0;
   std::atomic<bool> started_{false};
+  std::atomic<bool> loop_ended_{false};
   std::atomic<bool> ended_{false};
   mutable std::mutex mutex_;
   mutable std::condition_variable ended_cv_;

@@ -102,24 +102,6 @@ struct TControlRow {
 // Texts of the table, for the translation tools; looked up by the loop.
 #define KT(text) QT_TRANSLATE_NOOP("kestrova::TMainWindow", text)
 
-// The capture's view of the window while it waits: the message pump and the
-// arming timer.
-class TWindowCaptureHost final : public ICaptureHost {
- public:
-  TWindowCaptureHost(TTimer& timer, const std::function<void()>& after_pump)
-      : timer_(timer), after_pump_(after_pump) {}
-  void PumpMessages() override {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (after_pump_) after_pump_();
-  }
-  void StartArmingTimer() override { timer_.SetEnabled(true); }
-  bool ArmingTimerEnabled() override { return timer_.Enabled(); }
-
- private:
-  TTimer& timer_;
-  const std::function<void()>& after_pump_;
-};
-
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -151,6 +133,7 @@ TMainWindow::TMainWindow(IDialogs& dialogs, TWindowRig rig, QWidget* parent)
   setMinimumSize(kMinOuterWidth - kFrameWidth, kMinOuterHeight - kFrameHeight);
   resize(kDesignClientWidth, kDesignClientHeight);
   CreateControls();
+  LiveView = new TLiveView(StatusBar1, [this] { Guarded([this] { LiveTick(); }); });
   LayoutClient();
   SetTabOrder();
   WireEvents();
@@ -213,7 +196,8 @@ void TMainWindow::CreateControls() {
       {Into(AdrButton), "AdrButton", "TabSheet3", 176, 40, 25, 17, "...", KT("Выбрать нестандартный адрес порта")},
       {Into(StaticText5), "StaticText5", "TabSheet3", 4, 68, 121, 17, KT("Время захвата (ms)"), nullptr},
       {Into(CaptureTime), "CaptureTime", "TabSheet3", 128, 64, 65, 21, nullptr, KT("Время записи сигнала")},
-      {Into(AccessText), "AccessText", "TabSheet3", 4, 96, 214, 17, "", nullptr},
+      // Two lines: the access, and the priority the recording runs at.
+      {Into(AccessText), "AccessText", "TabSheet3", 4, 92, 214, 28, "", nullptr},
       {Into(GroupBox2), "GroupBox2", "TabSheet3", 216, 8, 137, 65, KT("Удерживать сигналы"), nullptr},
       {Into(HoldRTS), "HoldRTS", "GroupBox2", 8, 16, 97, 17, "RTS", KT("Удерживать сигнал RTS")},
       {Into(HoldDTR), "HoldDTR", "GroupBox2", 8, 40, 97, 17, "DTR", KT("Удерживать сигнал DTR")},
@@ -461,7 +445,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   const std::string item = Utf8(PortComboBox->Text());
   const TPortRoute route = rig_.Ports->RouteFor(item, FPortAddress);
   SPort.SetBackend(route.Backend);
-  ShowAccessText(route);
+  ShowAccessText(route.AccessText, ExpectedScheduling());
   OpenTraceButton->setEnabled(false);
   TCaptureSettings settings;
   settings.PortAddress = FPortAddress;
@@ -482,8 +466,19 @@ void TMainWindow::StartButtonClick(QObject*) {
     renderer_ = std::make_unique<TDiagramRenderer>(shown_trace_, drawn, old_facts ? &*old_facts : nullptr);
   }
 
-  TWindowCaptureHost host(*StartTimer, rig_.AfterPump);
+  TWindowCaptureHost::THooks hooks;
+  hooks.AfterPump = rig_.AfterPump;
+  hooks.Recording = [this](const TRecordingProgress* progress) {
+    if (progress) {
+      live_facts_ = TTraceFacts{};
+      LiveView->Begin(progress);
+    } else {
+      LiveView->End();
+    }
+  };
+  TWindowCaptureHost host(*StartTimer, std::move(hooks));
   TCaptureRig rig{SPort, HighResTimer1, clock_, *route.Device};
+  rig.Sched = rig_.Sched ? rig_.Sched : &TSchedSysCalls::Never();
   TCaptureResult result;
   capturing_ = true;
   try {
@@ -507,9 +502,11 @@ void TMainWindow::StartButtonClick(QObject*) {
     dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Error);
     return;
   }
+  ShowAccessText(route.AccessText, result.Scheduling);
   StatusBar1->SetPanelText(
       2, QStringLiteral("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(result.CaptureEndTick - result.S0)));
-  TakeNewTrace(!FStopRequested);
+  // A trace stopped while recording is what the user stopped to look at.
+  TakeNewTrace(!FStopRequested || result.RecordingPasses > 0);
   if (result.Failure == TCaptureFailure::TraceFull)
     dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Warning);
 }
@@ -612,19 +609,23 @@ TDiagramSettings TMainWindow::DisplaySettings() {
 void TMainWindow::SaveImgButtonClick(QObject*) {
   DrawDiagram();
   if (!dialogs_.ExecuteSaveDialog(SavePictureDialog1)) return;
+  // While recording, what is recorded so far.
+  const bool live = LiveView->Recording();
+  const TTrace snapshot = live ? LiveSnapshot() : TTrace();
+  const TTrace& trace = live ? snapshot : FTrace;
   const int type = SavePictureDialog1.FilterIndex;
   std::string name = Utf8(SavePictureDialog1.FileName);
   if (type == kVcdFilterIndex || type == kCsvFilterIndex) {
     if (!HasExtension(name)) name += type == kVcdFilterIndex ? ".vcd" : ".csv";
     SavePictureDialog1.FileName = FromUtf8(name);
-    if (FTrace.empty()) throw ETraceFileError("Сигнал ещё не записан: сохранять нечего", 0);
-    WriteTraceFile(FTrace, name, type == kVcdFilterIndex ? TTraceFormat::Vcd : TTraceFormat::Csv);
+    if (trace.empty()) throw ETraceFileError("Сигнал ещё не записан: сохранять нечего", 0);
+    WriteTraceFile(trace, name, type == kVcdFilterIndex ? TTraceFormat::Vcd : TTraceFormat::Csv);
     return;
   }
   name = CompleteFileName(name, type);
   SavePictureDialog1.FileName = FromUtf8(name);
-  const TTraceFacts* facts = facts_ ? &*facts_ : nullptr;
-  SaveDiagram(FTrace, renderer_ ? renderer_->Settings() : DisplaySettings(), ScrollBox1->PictureHeight(), name, type,
+  const TTraceFacts* facts = facts_ && !live ? &*facts_ : nullptr;
+  SaveDiagram(trace, renderer_ ? renderer_->Settings() : DisplaySettings(), ScrollBox1->PictureHeight(), name, type,
               facts);
 }
 
@@ -682,11 +683,60 @@ void TMainWindow::RefreshPortItems() {
   PortComboBox->SetItemIndex(index);
 }
 
-void TMainWindow::ShowAccess() { ShowAccessText(rig_.Ports->RouteFor(Utf8(PortComboBox->Text()), FPortAddress)); }
+void TMainWindow::ShowAccess() {
+  const TPortRoute route = rig_.Ports->RouteFor(Utf8(PortComboBox->Text()), FPortAddress);
+  ShowAccessText(route.AccessText, ExpectedScheduling());
+}
 
-void TMainWindow::ShowAccessText(const TPortRoute& route) {
-  AccessText->SetCaption(FromUtf8(route.AccessText));
+TScheduling TMainWindow::ExpectedScheduling() const {
+  return ProbeScheduling(rig_.Sched ? *rig_.Sched : TSchedSysCalls::Never());
+}
+
+void TMainWindow::ShowAccessText(const std::string& access, TScheduling scheduling) {
+  // The priority goes on a line of its own below the access.
+  const QString text = FromUtf8(access);
+  const QString priority = FromUtf8(SchedulingText(scheduling));
+  AccessText->SetCaption(text.isEmpty() ? priority : text + QLatin1Char('\n') + priority);
   AccessText->setToolTip(AccessText->Caption());
+}
+
+uint32_t TMainWindow::RecordedMs() const {
+  const TRecordingProgress* p = LiveView->Progress();
+  if (!p || !p->Started()) return 0;
+  return std::min(static_cast<uint32_t>(clock_.TickCount() - p->S0()), FCaptureTime);
+}
+
+double TMainWindow::LiveEndTime(size_t records) const {
+  const double last = records ? FTrace[records - 1].Time : 0;
+  return std::max(last, 1000.0 * RecordedMs());
+}
+
+bool TMainWindow::Growing(size_t& records) const {
+  records = FTrace.size();
+  const TRecordingProgress* p = LiveView->Progress();
+  return p && !p->LoopEnded();
+}
+
+TTrace TMainWindow::LiveSnapshot() const {
+  TTrace t;
+  size_t n;
+  const bool growing = Growing(n);
+  if (!t.TryReserve(n + 1)) throw std::bad_alloc();
+  for (size_t i = 0; i < n; ++i) t.Append(FTrace[i]);
+  if (growing) t.Append({LiveEndTime(n), 0});
+  return t;
+}
+
+void TMainWindow::LiveTick() {
+  size_t n;
+  if (!Growing(n)) return;  // the capture is closing
+  const uint32_t ms = RecordedMs();
+  LiveView->Show(ms, FCaptureTime, n > 0 ? n - 1 : 0);
+  const int32_t max = TrackBarMaxFor(LiveEndTime(n));
+  TrackBar1->SetMax(max);
+  TrackBar2->SetMax(max);
+  follow_newest_ = true;
+  DrawDiagram();
 }
 
 void TMainWindow::AdrButtonClick(QObject*) {
@@ -773,13 +823,24 @@ void TMainWindow::DrawDiagram() {
   const uint32_t t0 = GetTickCount();
   measure_->Refresh();
   const TDiagramSettings settings = DisplaySettings();
-  if (!facts_) facts_ = ExamineTrace(FTrace);
-  // A scale that cannot be formed throws here, before anything changes.
-  auto renderer = std::make_unique<TDiagramRenderer>(FTrace, settings, &*facts_);
+  const bool follow = std::exchange(follow_newest_, false);
+  std::unique_ptr<TDiagramRenderer> renderer;
+  size_t n;
+  if (Growing(n)) {
+    // What is recorded so far; the recording thread appends meanwhile.
+    ExtendFacts(live_facts_, FTrace, n);
+    const TTracePrefix prefix{n, LiveEndTime(n)};
+    renderer = std::make_unique<TDiagramRenderer>(FTrace, settings, &live_facts_, &prefix);
+  } else {
+    if (!facts_) facts_ = ExamineTrace(FTrace);
+    // A scale that cannot be formed throws here, before anything changes.
+    renderer = std::make_unique<TDiagramRenderer>(FTrace, settings, &*facts_);
+  }
   renderer_ = std::move(renderer);
   shown_trace_ = TTrace();
   // Before the first capture the picture is never resized.
   if (!FTrace.empty()) ScrollBox1->SetDiagramWidth(renderer_->Width());
+  if (follow) ScrollBox1->SetScrollOffset(ScrollBox1->MaxScrollOffset());
   ScrollBox1->RepaintNow();
   if (renderer_->Failure()) std::rethrow_exception(renderer_->Failure());
   StatusBar1->SetPanelText(3, QString::number(static_cast<uint32_t>(GetTickCount() - t0)));

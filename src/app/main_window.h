@@ -14,6 +14,7 @@
 #include "acquisition/port_route.h"
 #include "acquisition/trace.h"
 #include "app/diagram_view.h"
+#include "app/live_capture.h"
 #include "display/diagram_renderer.h"
 #include "platform/clock.h"
 #include "platform/high_res_timer.h"
@@ -30,6 +31,8 @@ namespace kestrova {
 // What the window works with besides its controls; nothing is owned.
 struct TWindowRig {
   IPortRouter* Ports = nullptr;  // null: no port can be opened
+  // How the recording thread asks for real-time priority; null: it never does.
+  const TSchedSysCalls* Sched = nullptr;
   IClock* Clock = nullptr;       // null: the machine's clocks
   std::string IniPath;           // empty: Kestrova.ini beside the executable
   // Runs after each message pump of a waiting capture; tests let virtual
@@ -118,6 +121,8 @@ class TMainWindow : public QWidget {
   TColor ColorDialogColor = clBlack;
   // Also the access text of the port in use, below the address.
   TStaticText* AccessText;
+  // The progress of a recording (its bar `CaptureProgress` in the status bar).
+  TLiveView* LiveView;
 
   static const char* const kSavePictureFilter;
   static const char* const kOpenTraceFilter;
@@ -188,9 +193,22 @@ class TMainWindow : public QWidget {
   void LayoutClient();
   // Shows the access the selected port would be reached by.
   void ShowAccess();
-  void ShowAccessText(const TPortRoute& route);
   // Status panels 0 and 1: the counter in use and its rate.
   void ShowTimerStatus();
+  void ShowAccessText(const std::string& access, TScheduling scheduling);
+  TScheduling ExpectedScheduling() const;
+  // While recording: the progress, the markers' range and the diagram of
+  // what is recorded so far.
+  void LiveTick();
+  // The trace's size now, and whether all of it are changes of a recording
+  // still under way (no closing record yet).
+  bool Growing(size_t& records) const;
+  uint32_t RecordedMs() const;
+  // Where the trace recorded so far ends, µs.
+  double LiveEndTime(size_t records) const;
+  // The trace as it stands, closed where the recording has got to; what a
+  // save during recording writes.
+  TTrace LiveSnapshot() const;
   // COM1..COM4, then the devices the port router finds now; the selection
   // is kept by its text.
   void RefreshPortItems();
@@ -222,6 +240,8 @@ class TMainWindow : public QWidget {
   std::unique_ptr<TDiagramRenderer> renderer_;
   TTrace shown_trace_;
   std::optional<TTraceFacts> facts_;  // of FTrace, worked out once per trace
+  TTraceFacts live_facts_;            // of the records recorded so far
+  bool follow_newest_ = false;        // the next drawing scrolls to the newest record
 
   uint32_t FCaptureTime = 0;
   int32_t FCaptureEndTick = 0;

@@ -40,39 +40,58 @@ bool RoundableTo64(Extended x) { return !std::isnan(x) && x < 922337203685477580
 
 }  // namespace
 
-TTraceFacts ExamineTrace(const TTrace& trace) {
-  TTraceFacts f;
-  const size_t n = f.Size = trace.size();
-  if (n == 0) return f;
-  bool ordered = true, bad = false;
-  double lo = trace[0].Time, hi = lo, prev = lo;
-  for (size_t base = 0; base < n; base += TTrace::kChunkSize) {
+namespace {
+
+// Records [from, to) into f, continuing from the record before `from`;
+// states are checked below `drawn_below` only.
+void ScanRecords(TTraceFacts& f, const TTrace& trace, size_t from, size_t to, size_t drawn_below) {
+  if (from >= to) return;
+  bool ordered = f.Ordered, bad = f.Unroundable;
+  double lo = from == 0 ? trace[0].Time : f.Lo, hi = from == 0 ? lo : f.Hi;
+  double prev = from == 0 ? lo : trace[from - 1].Time;
+  for (size_t base = from; base < to;) {
     const TTraceRecord* p = &trace[base];
-    const size_t m = std::min(TTrace::kChunkSize, n - base);
+    const size_t m = std::min(TTrace::kChunkSize - (base & (TTrace::kChunkSize - 1)), to - base);
     for (size_t j = 0; j < m; ++j) {
       const double t = p[j].Time;
       ordered &= t >= prev;
-      bad |= std::isnan(t) | (base + j + 1 < n && !RoundableTo64(p[j].State));
+      bad |= std::isnan(t) | (base + j < drawn_below && !RoundableTo64(p[j].State));
       lo = std::min(lo, t);
       hi = std::max(hi, t);
       prev = t;
     }
+    base += m;
   }
   f.Ordered = ordered;
   f.Unroundable = bad || std::isnan(lo) || std::isnan(hi);
   f.Lo = lo;
   f.Hi = hi;
+  f.Size = to;
+}
+
+}  // namespace
+
+TTraceFacts ExamineTrace(const TTrace& trace) {
+  TTraceFacts f;
+  const size_t n = trace.size();
+  ScanRecords(f, trace, 0, n, n - (n > 0));
   return f;
 }
 
-TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts)
+void ExtendFacts(TTraceFacts& f, const TTrace& trace, size_t n) { ScanRecords(f, trace, f.Size, n, n); }
+
+TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts,
+                                   const TTracePrefix* prefix)
     : trace_(trace), set_(settings) {
-  if (facts && facts->Size != trace.size()) facts = nullptr;
+  prefix_ = prefix && prefix->Records > 0;
+  stored_ = prefix_ ? prefix->Records : trace_.size();
+  n_ = stored_ + prefix_;
+  end_time_ = prefix_ ? prefix->EndTime : 0;
+  if (facts && facts->Size != stored_) facts = nullptr;
   scale_ = DisplayScale(set_.PixPmsSpin, set_.PixPmsDiv);
-  n_ = trace_.size();
   if (n_ == 0) return;  // never captured: nothing at all is drawn
   empty_ = false;
-  const double t_end = trace_.back().Time;
+  const double t_end = TimeOf(n_ - 1);
   width_ = TimeToColumn(t_end, scale_);
   for (int k = 0; k < 4; ++k) row_index_[k] = NearestIndex(set_.Colors[k]);
 
@@ -95,8 +114,20 @@ TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& 
       // Columns follow the record order (then a column range is found by
       // binary search), and every time and state can be rounded, so that
       // Paint never fails.
-      const TTraceFacts examined = facts ? TTraceFacts{} : ExamineTrace(trace_);
-      const TTraceFacts& f = facts ? *facts : examined;
+      TTraceFacts f;
+      if (facts) {
+        f = *facts;
+      } else if (prefix_) {
+        ExtendFacts(f, trace_, stored_);
+      } else {
+        f = ExamineTrace(trace_);
+      }
+      if (prefix_) {
+        f.Ordered &= end_time_ >= trace_[stored_ - 1].Time;
+        f.Unroundable |= std::isnan(end_time_);
+        f.Lo = std::min(f.Lo, end_time_);
+        f.Hi = std::max(f.Hi, end_time_);
+      }
       if (f.Unroundable) throw EInvalidOp();
       TimeToColumn(f.Lo, scale_);  // throws when out of range
       TimeToColumn(f.Hi, scale_);
@@ -113,7 +144,7 @@ TDiagramRenderer::TDiagramRenderer(const TTrace& trace, const TDiagramSettings& 
   }
 }
 
-int64_t TDiagramRenderer::Column(size_t i) const { return TimeToColumn(trace_[i].Time, scale_); }
+int64_t TDiagramRenderer::Column(size_t i) const { return TimeToColumn(TimeOf(i), scale_); }
 
 uint8_t TDiagramRenderer::StateByte(size_t i) const {
   return static_cast<uint8_t>(RoundHalfEven(trace_[i].State) & 0xFF);
@@ -138,7 +169,8 @@ TDiagramRenderer::TLineRange TDiagramRenderer::LinesIn(int64_t a, int64_t b) con
 }
 
 void TDiagramRenderer::Paint(int64_t x0, int32_t w, int32_t h, uint8_t* dst, ptrdiff_t stride) const {
-  if (w <= 0 || h <= 0 || empty_ || width_ <= 0 || trace_.size() != n_) return;
+  const size_t now = trace_.size();
+  if (w <= 0 || h <= 0 || empty_ || width_ <= 0 || (prefix_ ? now < stored_ : now != n_)) return;
   const int64_t a = std::max<int64_t>(x0, 0);
   const int64_t b = x0 > width_ - w ? width_ : x0 + w;
   if (a >= b) return;

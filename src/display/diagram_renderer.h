@@ -66,6 +66,18 @@ struct TTraceFacts {
   double Lo = 0, Hi = 0;   // smallest and largest time
 };
 TTraceFacts ExamineTrace(const TTrace& trace);
+// For a trace still growing: adds records f.Size to n - 1 to the facts f
+// (of records 0 to f.Size - 1), every state counted as drawn, so that each
+// redraw examines only what came since the last.
+void ExtendFacts(TTraceFacts& f, const TTrace& trace, size_t n);
+
+// A trace under construction as it stands: its first Records records
+// (Records >= 1), the last of them lasting until EndTime, where the closing
+// record will come.
+struct TTracePrefix {
+  size_t Records = 0;
+  double EndTime = 0;
+};
 
 // The diagram as shapes in painting order, for a picture drawn as vectors
 // rather than pixels. Every shape covers whole pixels; painted in order,
@@ -96,7 +108,11 @@ class TDiagramRenderer {
   // The trace must stay unchanged while the renderer is used. `facts`, when
   // given, must be ExamineTrace of the trace as it is now; without them the
   // renderer examines the trace itself.
-  TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts = nullptr);
+  // With a prefix the renderer draws that much of a trace that another
+  // thread may be appending to; `facts` are then ExtendFacts of those
+  // records.
+  TDiagramRenderer(const TTrace& trace, const TDiagramSettings& settings, const TTraceFacts* facts = nullptr,
+                   const TTracePrefix* prefix = nullptr);
 
   float Scale() const { return scale_; }
   const TDiagramSettings& Settings() const { return set_; }
@@ -147,6 +163,7 @@ class TDiagramRenderer {
   void PaintCaptions(int64_t x0, int64_t x1, int32_t h, uint8_t* dst, ptrdiff_t stride) const;
   TLineRange LinesIn(int64_t a, int64_t b) const;  // lines with a <= x_r < b
   int64_t Column(size_t i) const;
+  double TimeOf(size_t i) const { return i < stored_ ? trace_[i].Time : end_time_; }
   uint8_t StateByte(size_t i) const;
   std::string Caption(int64_t r) const;
 
@@ -154,6 +171,11 @@ class TDiagramRenderer {
   TDiagramSettings set_;
   float scale_ = 0;
   size_t n_ = 0;
+  // Records read from the trace: n_, or one less when the last is a
+  // prefix's end at end_time_.
+  size_t stored_ = 0;
+  bool prefix_ = false;
+  double end_time_ = 0;
   bool empty_ = true;
   int64_t width_ = 0;
   bool ordered_ = false;  // columns never decrease with the record index

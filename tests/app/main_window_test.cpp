@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, DevicesBeyondCom4AreListedRoutedAndRememberedByName) {
   ASSERT_EQ(w.PortComboBox->count(), 6);
   EXPECT_EQ(w.PortComboBox->itemText(4), QStringLiteral("ttyUSB0"));
   EXPECT_EQ(w.PortComboBox->Text(), QStringLiteral("ttyACM1"));
-  EXPECT_EQ(w.AccessText->Caption(), QStringLiteral("Доступ к ttyACM1"));
+  EXPECT_EQ(w.AccessText->Caption(), QStringLiteral("Доступ к ttyACM1\nобычный приоритет"));
   router.routed.clear();
   uart.SetWaveform({{uart.NowNs() / 1000.0 + 1000500, 0x80}});
   w.StartButtonClick(w.StartButton);

@@ -31,7 +31,7 @@ struct TModelCanvas {
       for (int64_t x = xa; x < xb; ++x) Px[size_t(y * W + (x - Left))] = c;
   }
   void Text(int64_t x, int32_t y, const std::string& s) {
-    if (X0 >= X1) return;
+    if (X0 >= X1 || Px.empty()) return;  // no pixels: not even a pointer to offset
     DrawText(Px.data() + (X0 - Left), W, X0, X1, H, x, y, s, kIdxBlack, kIdxWhite);
   }
 };

@@ -335,7 +335,8 @@ TEST_F(IniFileTest, LinkIsFollowedAndModeKept) {
 // they were given and leave every other entry as it was.
 TEST(IniText, SurvivesArbitraryBytes) {
   std::mt19937 rng(20240611);
-  const std::string alphabet = std::string("[]=;\"' \t\r\n\r\nabkAB\xC0\x01", 21) + std::string(1, '\0');
+  static constexpr char kBytes[] = "[]=;\"' \t\r\n\r\nabkAB\xC0\x01";
+  const std::string alphabet = std::string(kBytes, sizeof kBytes - 1) + std::string(1, '\0');
   const std::string names[] = {"a", "b", "k", "A", "ab", " b "};
   const std::string sample = "; c\r\n[main]\r\ncom_num=1\r\nk = 'v'\n\n[a]\nb=2\r\n[ab\nk=\"3\"\n=x\nz";
   std::uniform_int_distribution<int> pick(0, static_cast<int>(alphabet.size()) - 1);

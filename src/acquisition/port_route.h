@@ -25,8 +25,9 @@ class IPortRouter {
   virtual std::vector<std::string> ExtraItems() { return {}; }
   // The route for the text of the selected item ("COM1".."COM4", a device
   // path, or empty when none is selected) and the base address the capture
-  // programs, which may be one typed in. The route stays valid until the
-  // next call.
+  // programs, which may be one typed in. The backend and device of a route
+  // live as long as the router, whatever is asked of it later: the port
+  // that holds one lets it go only when it takes the next.
   virtual TPortRoute RouteFor(const std::string& item, uint16_t base) = 0;
 };
 

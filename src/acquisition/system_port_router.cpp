@@ -47,8 +47,9 @@ std::vector<std::string> TSystemPortRouter::ExtraItems() {
 }
 
 IPortBackend& TSystemPortRouter::DriverFor(const std::string& path) {
-  if (!tty_ || tty_->Device() != path) tty_ = std::make_unique<TTyPort>(path, *sys_.TtySys);
-  return *tty_;
+  std::unique_ptr<TTyPort>& tty = ttys_[path];
+  if (!tty) tty = std::make_unique<TTyPort>(path, *sys_.TtySys);
+  return *tty;
 }
 
 TPortRoute TSystemPortRouter::RouteFor(const std::string& item, uint16_t base) {

@@ -3,6 +3,7 @@
 // program may reach them, else through the driver of /dev/ttyS0..3; any
 // other serial device of the computer through its driver.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ class TSystemPortRouter final : public IPortRouter {
   TPortRoute RouteFor(const std::string& item, uint16_t base) override;
 
  private:
-  // The driver backend for a path, kept while the path stays the same.
+  // The driver backend for a path, made at its first route and kept for
+  // the router's life: a port may still hold the one of an earlier route.
   IPortBackend& DriverFor(const std::string& path);
 
   TSystemPorts sys_;
@@ -49,7 +51,7 @@ class TSystemPortRouter final : public IPortRouter {
   // For the driver backend, which holds its device itself, and for a typed
   // address, which has none.
   TNullComDevice no_device_;
-  std::unique_ptr<TTyPort> tty_;
+  std::map<std::string, std::unique_ptr<TTyPort>> ttys_;
 };
 
 }  // namespace kestrova

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/small_port.h"
 
 namespace kestrova {
 namespace {
@@ -99,6 +105,64 @@ TEST(SystemPortRouterTest, ListsDevicesByNameAndKeepsABackendWhileItsPathStays) 
   IPortBackend* first = router.RouteFor("ttyUSB0", 0x3F8).Backend;
   EXPECT_EQ(router.RouteFor("/dev/ttyUSB0", 0x2F8).Backend, first);
   EXPECT_NE(dynamic_cast<TTyPort*>(router.RouteFor("COM3", 0x3E8).Backend)->Device(), "/dev/ttyUSB0");
+}
+
+// A driver that opens every device, each as its own descriptor, and says
+// which descriptors were closed.
+struct TOpenDrivers {
+  static inline std::vector<std::string> opened;  // by descriptor - 100
+  static inline std::vector<int> closed;
+  static int Open(const char* path, int) {
+    opened.push_back(path);
+    return 99 + static_cast<int>(opened.size());
+  }
+  static int Close(int fd) {
+    closed.push_back(fd);
+    return 0;
+  }
+  static int Lines(int, unsigned long request, int* arg) {
+    if (request == TIOCMGET) *arg = TIOCM_CTS;
+    return 0;
+  }
+  static int None(int, unsigned long) { return 0; }
+  static int GetAttr(int, termios*) { return 0; }
+  static int SetAttr(int, int, const termios*) { return 0; }
+  static int Lock(int, int) { return 0; }
+};
+const TTySysCalls kOpenTty{TOpenDrivers::Open,    TOpenDrivers::Close,   TOpenDrivers::Lines, TOpenDrivers::None,
+                           TOpenDrivers::GetAttr, TOpenDrivers::SetAttr, TOpenDrivers::Lock};
+
+// The window asks for a route at every change of the port list, while its
+// port still holds the backend of the last capture; the next capture's
+// SetBackend then closes that one. Route A, use, route B, route B, use.
+TEST(SystemPortRouterTest, ABackendInUseOutlivesLaterRoutes) {
+  for (const bool closed_after_capture : {false, true}) {
+    SCOPED_TRACE(closed_after_capture ? "port closed after the capture" : "port still open");
+    TOpenDrivers::opened.clear();
+    TOpenDrivers::closed.clear();
+    TSystemPorts sys = Ports(false);
+    sys.TtySys = &kOpenTty;
+    TSystemPortRouter router(sys);
+    TSmallPort port;
+
+    port.SetBackend(router.RouteFor("ttyUSB0", 0x3F8).Backend);
+    ASSERT_TRUE(port.Open(0x3F8));
+    EXPECT_EQ(port.ReadByte(0x3FE) & 0xF0, 0x10);
+    if (closed_after_capture) port.Close();
+    const std::vector<int> closed_before = TOpenDrivers::closed;
+
+    router.RouteFor("ttyUSB1", 0x3F8);
+    const TPortRoute b = router.RouteFor("ttyUSB1", 0x3F8);
+    // Nothing closed ttyUSB0 behind the port's back.
+    EXPECT_EQ(TOpenDrivers::closed, closed_before);
+
+    port.SetBackend(b.Backend);
+    EXPECT_EQ(TOpenDrivers::closed, std::vector<int>{100});  // ttyUSB0, once
+    ASSERT_TRUE(port.Open(0x3F8));
+    EXPECT_EQ(TOpenDrivers::opened, (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_EQ(port.ReadByte(0x3FE) & 0xF0, 0x10);
+    port.Close();
+  }
 }
 
 TEST(SystemPortRouterTest, RawIoRightIsReadFromTheEffectiveCapabilities) {

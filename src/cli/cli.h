@@ -81,21 +81,19 @@ struct TRenderOptions {
   std::optional<TVcdLineChoice> Lines;  // --lines
 };
 
-struct TMeasureOptions {
-  std::string Trace;              // the trace file
-  double FromUs = 0;              // --from
-  std::optional<double> ToUs;     // --to; none: the end of the trace
-  bool Json = false;              // --json: one JSON object instead of the table
+// What the commands over a span of a trace file take alike.
+struct TSpanOptions {
+  std::string Trace;                    // the trace file
+  double FromUs = 0;                    // --from
+  std::optional<double> ToUs;           // --to; none: the end of the trace
+  bool Json = false;                    // --json: one JSON object instead of text
   std::optional<TVcdLineChoice> Lines;  // --lines
 };
 
-struct TDecodeOptions {
-  std::string Trace;                     // the trace file
+struct TMeasureOptions : TSpanOptions {};
+
+struct TDecodeOptions : TSpanOptions {
   std::vector<TDecoderConfig> Decoders;  // --decoder, in the order given
-  double FromUs = 0;                     // --from
-  std::optional<double> ToUs;            // --to; none: the end of the trace
-  bool Json = false;                     // --json
-  std::optional<TVcdLineChoice> Lines;   // --lines
 };
 
 // Parsers of the arguments after the sub-command; throw EUsageError.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/cli_lines.h"
 #include "platform/i18n.h"
 
 namespace kestrova::cli {
@@ -32,6 +33,30 @@ double NonNegativeTime(TArgReader& r, const char* option) {
   const double v = ParseDecimal(r.Value(), option);
   if (v < 0) throw EUsageError(std::string(option) + ": " + Tr("время не бывает отрицательным"));
   return v;
+}
+
+bool ReadSpanOption(TArgReader& r, TSpanOptions& o) {
+  if (r.Positional()) {
+    if (!o.Trace.empty()) r.Unknown();
+    o.Trace = r.Name();
+  } else if (r.Is("--from")) {
+    o.FromUs = NonNegativeTime(r, "--from");
+  } else if (r.Is("--to")) {
+    o.ToUs = NonNegativeTime(r, "--to");
+  } else if (r.Is("--json")) {
+    r.NoValue();
+    o.Json = true;
+  } else if (r.Is("--lines")) {
+    o.Lines = ParseLinesOption(r.Value());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CheckSpanOptions(const TSpanOptions& o) {
+  if (o.Trace.empty()) throw EUsageError(Tr("не указан файл трассы (.vcd или .csv)"));
+  if (o.ToUs && o.FromUs > *o.ToUs) throw EUsageError(Tr("--from больше, чем --to"));
 }
 
 std::string JsonNumber(double v) {

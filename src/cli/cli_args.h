@@ -84,6 +84,12 @@ double ParseDecimal(const std::string& text, const std::string& option);
 // negative.
 double NonNegativeTime(TArgReader& r, const char* option);
 
+// Takes the argument r stands on when it is one of TSpanOptions' (the trace
+// file, --from, --to, --json, --lines); false for any other.
+bool ReadSpanOption(TArgReader& r, TSpanOptions& o);
+// After the last argument: a trace file given, --from not beyond --to.
+void CheckSpanOptions(const TSpanOptions& o);
+
 // The shortest text that reads back to the same double.
 std::string JsonNumber(double v);
 

@@ -64,35 +64,20 @@ std::string AnnotationJson(const TAnnotation& a) {
 
 TDecodeOptions ParseDecodeOptions(const std::vector<std::string>& args) {
   TDecodeOptions o;
-  bool have_trace = false;
   TArgReader r(args, {"--decoder"});
   while (r.Next()) {
-    if (r.Positional()) {
-      if (have_trace) r.Unknown();
-      o.Trace = r.Name();
-      have_trace = true;
-    } else if (r.Is("--decoder")) {
+    if (r.Is("--decoder")) {
       try {
         o.Decoders.push_back(ParseDecoder(r.Value()));
       } catch (const EDecoderError& e) {
         throw EUsageError(std::string("--decoder: ") + e.what());
       }
-    } else if (r.Is("--from")) {
-      o.FromUs = NonNegativeTime(r, "--from");
-    } else if (r.Is("--to")) {
-      o.ToUs = NonNegativeTime(r, "--to");
-    } else if (r.Is("--json")) {
-      r.NoValue();
-      o.Json = true;
-    } else if (r.Is("--lines")) {
-      o.Lines = ParseLinesOption(r.Value());
-    } else {
+    } else if (!ReadSpanOption(r, o)) {
       r.Unknown();
     }
   }
-  if (!have_trace) throw EUsageError(Tr("не указан файл трассы (.vcd или .csv)"));
+  CheckSpanOptions(o);
   if (o.Decoders.empty()) throw EUsageError(Tr("не указан ни один декодер (--decoder ИМЯ:КЛЮЧ=ЗНАЧЕНИЕ,...)"));
-  if (o.ToUs && o.FromUs > *o.ToUs) throw EUsageError(Tr("--from больше, чем --to"));
   return o;
 }
 

@@ -1,7 +1,6 @@
 // The measure command: the figures of a span of a trace file, as the
 // window's measurement page shows them, as a table or as JSON.
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 
 #include "acquisition/edge_index.h"
@@ -21,28 +20,10 @@ std::string JsonNumber(const std::optional<double>& v) { return v ? cli::JsonNum
 
 TMeasureOptions ParseMeasureOptions(const std::vector<std::string>& args) {
   TMeasureOptions o;
-  bool have_trace = false;
   TArgReader r(args);
-  while (r.Next()) {
-    if (r.Positional()) {
-      if (have_trace) r.Unknown();
-      o.Trace = r.Name();
-      have_trace = true;
-    } else if (r.Is("--from")) {
-      o.FromUs = NonNegativeTime(r, "--from");
-    } else if (r.Is("--to")) {
-      o.ToUs = NonNegativeTime(r, "--to");
-    } else if (r.Is("--json")) {
-      r.NoValue();
-      o.Json = true;
-    } else if (r.Is("--lines")) {
-      o.Lines = ParseLinesOption(r.Value());
-    } else {
-      r.Unknown();
-    }
-  }
-  if (!have_trace) throw EUsageError(Tr("не указан файл трассы (.vcd или .csv)"));
-  if (o.ToUs && o.FromUs > *o.ToUs) throw EUsageError(Tr("--from больше, чем --to"));
+  while (r.Next())
+    if (!ReadSpanOption(r, o)) r.Unknown();
+  CheckSpanOptions(o);
   return o;
 }
 

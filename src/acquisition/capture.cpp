@@ -1,5 +1,6 @@
 #include "acquisition/capture.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -44,6 +45,11 @@ std::string PortError(const TSmallPort& port) {
 void TRecordingProgress::WaitEnded() const {
   std::unique_lock<std::mutex> lock(mutex_);
   ended_cv_.wait(lock, [this] { return Ended(); });
+}
+
+bool TRecordingProgress::WaitEndedFor(uint32_t ms) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return ended_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Ended(); });
 }
 
 void TRecordingProgress::Start(uint32_t s0) {

@@ -44,6 +44,8 @@ class TRecordingProgress {
   // The recording thread has stored the closing record and released the port.
   bool Ended() const { return ended_.load(std::memory_order_acquire); }
   void WaitEnded() const;
+  // Waits at most ms; true when ended.
+  bool WaitEndedFor(uint32_t ms) const;
 
   // For the recording thread.
   void Start(uint32_t s0);

@@ -100,6 +100,9 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
     } else if (r.Is("--simulate")) {
       o.Simulate = r.Value();
       if (o.Simulate.empty()) throw EUsageError("--simulate: нужно имя файла формы сигналов");
+    } else if (r.Is("--demo")) {
+      r.NoValue();
+      o.Demo = true;
     } else if (r.Is("--device")) {
       o.Device = r.Value();
       if (o.Device.empty()) throw EUsageError("--device: нужно имя или путь устройства");
@@ -115,6 +118,8 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
   if (o.Format == TTraceFormat::Auto)
     throw EUsageError("-o: у файла трассы должно быть расширение .vcd или .csv, а не «" + o.Output + "»");
   if (!o.Simulate.empty() && !o.Device.empty()) throw EUsageError("--simulate и --device вместе не бывают");
+  if (o.Demo && (!o.Simulate.empty() || !o.Device.empty()))
+    throw EUsageError("--demo не бывает вместе с --simulate или --device");
   return o;
 }
 
@@ -191,6 +196,8 @@ std::string CaptureUsage() {
          "  --simulate ФАЙЛ    моделируемый UART по файлу формы сигналов, в\n"
          "                     виртуальном времени: прогон в точности повторяем,\n"
          "                     настоящие порты не затрагиваются\n"
+         "  --demo             моделируемый UART демонстрации (как у kestrova-demo) в\n"
+         "                     реальном времени\n"
          "  --device УСТР      работать через драйвер этого устройства (ttyUSB0 или\n"
          "                     /dev/ttyUSB0)\n"
          "  -o ТРАССА          файл трассы, .vcd или .csv (обязателен)\n"
@@ -200,7 +207,9 @@ std::string CaptureUsage() {
          "/dev/ttyS0../dev/ttyS3 для COM1..COM4. Адрес из --address читается только\n"
          "напрямую.\n"
          "Ctrl+C во время задержки взвода или ожидания запуска прерывает захват (код 1,\n"
-         "файл не пишется); во время записи не действует. Если линии запуска так и не\n"
+         "файл не пишется); во время записи останавливает её, записанное сохраняется\n"
+         "в файл (код 0). На терминале ход захвата показывается в строке стандартного\n"
+         "вывода ошибок. Если линии запуска так и не\n"
          "изменились до конца файла формы сигналов, захват завершается с ошибкой.\n"
          "Когда кончается память, запись останавливается, записанное сохраняется в\n"
          "файл, код завершения 1.\n";

@@ -16,6 +16,7 @@
 #include "display/measurements.h"
 #include "platform/clock.h"
 #include "platform/direct_port.h"
+#include "platform/thread_priority.h"
 #include "platform/tty_port.h"
 
 namespace kestrova::cli {
@@ -32,9 +33,13 @@ struct TCliSystem {
   // The device behind "COM1".."COM4", for the driver and for the hold.
   std::string (*ComPath)(const std::string& name) = nullptr;  // null: ComDevicePath
   IClock* Clock = nullptr;                                    // null: SystemClock()
-  // Set by the program's SIGINT handler; ends a capture's waiting as Stop
-  // does. Not seen while recording, which pumps nothing.
+  // Set by the program's SIGINT handler; ends a capture in any phase as
+  // Stop does.
   const volatile std::sig_atomic_t* Interrupt = nullptr;
+  // Standard error is a terminal: a capture shows its progress there.
+  bool ErrIsTerminal = false;
+  // How the recording thread asks for real-time priority.
+  const TSchedSysCalls* Sched = &TSchedSysCalls::Never();
   // Caps the trace, as exhausted memory would.
   size_t TraceCapacityLimit = SIZE_MAX;
 };
@@ -54,6 +59,7 @@ struct TCaptureOptions {
   uint8_t HoldMask = 0;              // --hold
   bool UseTSC = false;               // --tsc
   std::string Simulate;              // --simulate: waveform file
+  bool Demo = false;                 // --demo: the demo's simulated UART on the real clock
   std::string Device;                // --device: driver device, by name or path
   std::string Output;                // -o
   TTraceFormat Format = TTraceFormat::Auto;

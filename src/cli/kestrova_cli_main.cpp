@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -28,5 +30,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   kestrova::cli::TCliSystem sys;
   sys.Interrupt = &g_interrupt;
+  sys.ErrIsTerminal = isatty(STDERR_FILENO) != 0;
+  sys.Sched = &kestrova::TSchedSysCalls::Real();
   return kestrova::cli::RunCli(args, std::cout, std::cerr, sys);
 }

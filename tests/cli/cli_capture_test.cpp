@@ -2,6 +2,7 @@
 // window's capture gives on the same simulated UART; the real path is run
 // only through fake system calls.
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "acquisition/waveform_file.h"
 #include "cli/cli.h"
 #include "cli_fixture.h"
+#include "platform/demo_uart.h"
 #include "platform/sim_uart.h"
 
 namespace kestrova::cli {
@@ -213,6 +215,21 @@ TEST_F(CliCaptureTest, InterruptBeforeRecordingWritesNothing) {
   EXPECT_FALSE(Exists("out.csv"));
 }
 
+TEST_F(CliCaptureTest, ProgressOnOneLineOfATerminalOnly) {
+  for (bool terminal : {true, false}) {
+    sys.ErrIsTerminal = terminal;
+    const TTrace t = Capture("1100ms CTS\n1200ms -\n", {"--trigger", "none", "--time", "300"});
+    EXPECT_EQ(t.size(), 6u);
+    if (terminal) {
+      EXPECT_NE(err.find("\rЗапись: 300 из 300 ms, изменений: 5\x1b[K\n"), std::string::npos) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line, ended before the report: " << err;
+    } else {
+      EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+      EXPECT_EQ(err.find("Запись:"), std::string::npos) << err;
+    }
+  }
+}
+
 TEST_F(CliCaptureTest, UnreadableWaveformOrOutputFails) {
   Capture("1100ms CTS\n1000ms -\n", {}, kExitFailure);
   EXPECT_NE(err.find("строка 2"), std::string::npos) << err;
@@ -234,6 +251,7 @@ struct TFakeMachine {
   bool permit = true;
   std::vector<std::vector<unsigned long>> ioperms;
   std::vector<bool> ioperm_on_main;  // ioperm is per thread
+  std::atomic<int> recording_grants{0};
   std::thread::id main = std::this_thread::get_id();
   std::vector<std::string> tty_opens;
   std::vector<std::string> com_names;
@@ -243,6 +261,7 @@ TFakeMachine* g_machine = nullptr;
 int FakeIoPerm(unsigned long from, unsigned long num, int on) {
   g_machine->ioperms.push_back({from, num, static_cast<unsigned long>(on)});
   g_machine->ioperm_on_main.push_back(std::this_thread::get_id() == g_machine->main);
+  if (on && std::this_thread::get_id() != g_machine->main) ++g_machine->recording_grants;
   if (!g_machine->permit) return EPERM;
   if (on) g_machine->sim->Open(static_cast<uint16_t>(from));
   else g_machine->sim->Close();
@@ -300,6 +319,29 @@ TEST_F(CliRealPathTest, DirectRegisterAccessWhenThePortsMayBeHad) {
   EXPECT_EQ(machine_.ioperm_on_main, (std::vector<bool>{true, true, true, false, false, true}));
   EXPECT_EQ(machine_.com_names, std::vector<std::string>{"COM2"}) << "the device is held meanwhile";
   EXPECT_TRUE(machine_.tty_opens.empty());
+}
+
+// Ctrl+C, as the program's handler flags it, while the recording thread
+// records a capture of 1000 s: it ends, the file holds what was recorded.
+TEST_F(CliRealPathTest, InterruptDuringTheRecordingWritesWhatWasRecorded) {
+  sim_.SetGenerator(DemoLevels);
+  volatile std::sig_atomic_t interrupt = 0;
+  sys.Interrupt = &interrupt;
+  std::thread ctrl_c([&] {
+    while (machine_.recording_grants.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    interrupt = 1;
+  });
+  const int code = Cli({"capture", "--trigger", "none", "--time", "1000000", "-o", Path("out.csv")});
+  ctrl_c.join();
+  EXPECT_EQ(code, kExitOk) << err;
+  EXPECT_NE(err.find("Ctrl+C"), std::string::npos) << err;
+  EXPECT_NE(out.find("Приоритет записи: обычный приоритет"), std::string::npos) << out;
+  const TTrace t = ReadTraceFile(Path("out.csv"));
+  ASSERT_GT(t.size(), 10u);
+  EXPECT_LT(t.back().Time, 1e9);
+  EXPECT_EQ(t.back().State, 0.0);
+  EXPECT_FALSE(sim_.Opened());
 }
 
 TEST_F(CliRealPathTest, WithoutPortRightsTheDriverOfThePortIsUsed) {

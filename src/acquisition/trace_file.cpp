@@ -24,6 +24,7 @@
 #include "platform/ascii_text.h"
 #include "platform/i18n.h"
 #include "platform/numeric.h"
+#include "platform/write_protection.h"
 
 namespace kestrova {
 
@@ -705,6 +706,7 @@ void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat f
   if (format == TTraceFormat::Auto)
     throw ETraceFileError("не ясен формат файла «" + path + "»: нужно расширение .vcd или .csv", 0);
   CheckWritable(trace);  // before a temporary file appears
+  if (const int refused = ReplaceRefusal(path)) throw ETraceFileError(CannotCreateFileMessage(path, refused), 0);
 
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());

@@ -20,13 +20,10 @@
 #include "export/picture_sink.h"
 #include "export/png_writer.h"
 #include "export/svg_writer.h"
+#include "platform/write_protection.h"
 
 namespace kestrova {
 namespace {
-
-std::string CreateErrorMessage(const std::string& path, int err) {
-  return "Cannot create file \"" + path + "\". " + std::strerror(err);
-}
 
 // A symbolic link stays a link: the file it names is the one replaced.
 std::string ResolveTarget(const std::string& path) {
@@ -64,9 +61,9 @@ TTempFile CreateTempBeside(const std::string& target, const std::string& shownPa
     temp.Name = dir + "." + base + "." + tag + ".tmp";
     temp.Fd = open(temp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.Fd >= 0) return temp;
-    if (errno != EEXIST) throw EPictureError(CreateErrorMessage(shownPath, errno));
+    if (errno != EEXIST) throw EPictureError(CannotCreateFileMessage(shownPath, errno));
   }
-  throw EPictureError(CreateErrorMessage(shownPath, EEXIST));
+  throw EPictureError(CannotCreateFileMessage(shownPath, EEXIST));
 }
 
 void WritePicture(const TBitmap8& bmp, TPictureFormat format, TPictureSink& sink) {
@@ -104,7 +101,8 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TPict
   struct stat old {};
   const bool existed = stat(target.c_str(), &old) == 0;
   // Fail before encoding when the rename could never succeed.
-  if (existed && S_ISDIR(old.st_mode)) throw EPictureError(CreateErrorMessage(path, EISDIR));
+  if (existed && S_ISDIR(old.st_mode)) throw EPictureError(CannotCreateFileMessage(path, EISDIR));
+  if (const int refused = ReplaceRefusal(target)) throw EPictureError(CannotCreateFileMessage(path, refused));
 
   TTempFile temp = CreateTempBeside(target, path);
   // A replaced file keeps its permission bits.
@@ -114,7 +112,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TPict
     const int err = errno;
     close(temp.Fd);
     unlink(temp.Name.c_str());
-    throw EPictureError(CreateErrorMessage(path, err));
+    throw EPictureError(CannotCreateFileMessage(path, err));
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
 
@@ -138,7 +136,7 @@ void WriteFileAtomically(const std::string& path, const std::function<void(TPict
   if (std::rename(temp.Name.c_str(), target.c_str()) != 0) {
     const int err = errno;
     unlink(temp.Name.c_str());
-    throw EPictureError(CreateErrorMessage(path, err));
+    throw EPictureError(CannotCreateFileMessage(path, err));
   }
 }
 

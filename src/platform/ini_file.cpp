@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "platform/write_protection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -318,7 +319,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   if (loaded == LoadResult::Failed) throw EIniFileError(FFileName);
   const bool exists = loaded == LoadResult::Ok && ::stat(target.c_str(), &old) == 0;
   // A file marked read-only is not rewritten behind the user's back.
-  if (exists && ::access(target.c_str(), W_OK) != 0) throw EIniFileError(FFileName);
+  if (exists && ReplaceRefusal(target) != 0) throw EIniFileError(FFileName);
   if (!ReplaceFile(target, ini::SetValue(text, section, key, value), exists ? &old : nullptr))
     throw EIniFileError(FFileName);
 }

@@ -526,6 +526,26 @@ TEST_F(TraceFileOnDisk, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   }
 }
 
+// Renaming over the file would pass where writing it is refused; a file
+// without a write bit stays read-only for root too.
+TEST_F(TraceFileOnDisk, WriteProtectedFileIsRefusedAndKept) {
+  for (const char* name : {"keep.csv", "keep.vcd"}) {
+    SCOPED_TRACE(name);
+    const fs::path p = dir_ / name;
+    std::ofstream(p) << "old";
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+      WriteTraceFile(CaptureLike(), p.string());
+      ADD_FAILURE() << "the write-protected file was replaced";
+    } catch (const ETraceFileError& e) {
+      EXPECT_STREQ(e.what(), ("Cannot create file \"" + p.string() + "\". Permission denied").c_str());
+    }
+    EXPECT_EQ(Slurp(p), "old");
+    fs::remove(p);
+    EXPECT_EQ(Files(), 0u);
+  }
+}
+
 TEST_F(TraceFileOnDisk, ReadErrorsNameTheFile) {
   const fs::path p = dir_ / "bad.csv";
   std::ofstream(p) << "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n1,999,0,0,0,0\n";

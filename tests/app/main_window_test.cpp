@@ -589,6 +589,33 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
   EXPECT_NE(ReadAll(dir / "i.svg").find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
 }
 
+// A file without a write bit is refused as a plain write would be, also for
+// root, and stays as it was.
+TEST_F(MainWindowTest, SaveOverAWriteProtectedFileIsRefused) {
+  TMainWindow& w = Open();
+  TTrace t;
+  t.Append({0, 0});
+  t.Append({100, 0x10});
+  t.Append({300, 0});
+  w.ReplaceTrace(std::move(t));
+  const struct {
+    const char* name;
+    int type;
+  } cases[] = {{"a.jpg", 1}, {"b.bmp", 3}, {"c.gif", 4}, {"d.vcd", 5}, {"e.csv", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / c.name;
+    std::ofstream(p) << "old";
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    dialogs.errors.clear();
+    dialogs.save_answers = {std::make_pair(QString::fromStdString(p.string()), c.type)};
+    w.SaveImage->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].text.toStdString(), "Cannot create file \"" + p.string() + "\". Permission denied.");
+    EXPECT_EQ(ReadAll(p), "old");
+  }
+}
+
 // The command line draws from the settings file the window left, the saved
 // trace, the markers and the height exactly what the window saves.
 TEST_F(MainWindowTest, CommandLineRenderGivesTheWindowsPictureBytes) {

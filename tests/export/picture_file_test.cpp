@@ -129,6 +129,24 @@ TEST_F(PictureSave, ReplacesAnOlderFileKeepingItsPermissions) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"diagram.gif"});
 }
 
+// A file without a write bit is read-only even to root, who could rename a
+// new one over it; one the user may write is replaced.
+TEST_F(PictureSave, WriteProtectedFileIsRefusedAndKept) {
+  const fs::path p = Dir / "diagram.gif";
+  const std::vector<uint8_t> old{'o', 'l', 'd'};
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    WriteText(p, "old");
+    ASSERT_EQ(chmod(p.c_str(), mode), 0);
+    for (int filter : {1, 3, 4}) {
+      EXPECT_EQ(FailingSave(Diagram, p, filter), "Cannot create file \"" + p.string() + "\". Permission denied");
+      EXPECT_EQ(ReadAll(p), old);
+      EXPECT_EQ(Entries(), std::vector<std::string>{"diagram.gif"});
+    }
+    fs::remove(p);
+  }
+}
+
 TEST_F(PictureSave, WritesThroughASymbolicLink) {
   const fs::path real = Dir / "real.bmp", link = Dir / "link.bmp";
   WriteText(real, "old");

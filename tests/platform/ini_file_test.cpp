@@ -318,6 +318,21 @@ TEST_F(IniFileTest, ReadOnlyPlacesAreNotWritten) {
   EXPECT_EQ(Get(), original);
 }
 
+// A file without any write bit is the read-only mark: refused for root too,
+// whose rights would let the new file be renamed over it.
+TEST_F(IniFileTest, FileWithoutWriteBitsIsNotRewrittenEvenByRoot) {
+  const std::string original = "[main]\nk=1\n";
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                               fs::perms::owner_read | fs::perms::owner_exec}) {
+    Put(original);
+    fs::permissions(path, mode);
+    TIniFile ini(path);
+    ExpectWriteFails(ini, "main", "k", "2");
+    EXPECT_EQ(Get(), original);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
 TEST_F(IniFileTest, LinkIsFollowedAndModeKept) {
   const std::string real = (dir / "real.ini").string();
   std::ofstream(real, std::ios::binary) << "[main]\nk=1\n";

@@ -80,7 +80,10 @@ TMeasurePanel::~TMeasurePanel() {
   w_.ScrollBox1->OnZoom = nullptr;
 }
 
-void TMeasurePanel::TraceReplaced() { index_ = TEdgeIndex(); }
+void TMeasurePanel::TraceReplaced() {
+  index_ = TEdgeIndex();
+  shown_ = TShown();  // a new trace of the same length needs its own figures
+}
 
 const TEdgeIndex& TMeasurePanel::Index() {
   const TTrace& trace = w_.Trace();

@@ -50,6 +50,10 @@ class MeasurePanelTest : public ::testing::Test {
     rig.Ports = &ports;
     rig.Clock = &uart.Clock();
     rig.IniPath = (dir / "Kestrova.ini").string();
+    rig.AfterPump = [this] {
+      uart.AdvanceNs(100000);
+      if (rig_pump) rig_pump();
+    };
     window = std::make_unique<TMainWindow>(dialogs, rig);
     panel = window->Measure();
   }
@@ -96,6 +100,7 @@ class MeasurePanelTest : public ::testing::Test {
   TFixedPortRouter ports{uart, device, "Имитация"};
   std::unique_ptr<TMainWindow> window;
   TMeasurePanel* panel = nullptr;
+  std::function<void()> rig_pump;  // after each message pump of a waiting capture
 };
 
 TEST_F(MeasurePanelTest, PageShowsTheFiguresOfABForEachShownRowInTheUnitChosen) {
@@ -139,6 +144,30 @@ TEST_F(MeasurePanelTest, PageShowsTheFiguresOfABForEachShownRowInTheUnitChosen) 
   Markers(30, 30);
   EXPECT_EQ(w.findChild<TLabel*>(QStringLiteral("SpanFreqLabel"))->Caption(), QString());
   EXPECT_EQ(Cell("Заполнение", "CTS"), QStringLiteral("—"));
+
+  // Another trace of the same length, markers unchanged: its own figures.
+  TTrace other;
+  for (size_t i = 0; i < Square().size(); ++i) other.Append({Square()[i].Time, 0});
+  Markers(0, 60);
+  EXPECT_EQ(Cell("Фронты (0→1)", "CTS"), QStringLiteral("3"));
+  w.ReplaceTrace(std::move(other));
+  EXPECT_EQ(Cell("Фронты (0→1)", "CTS"), QStringLiteral("0"));
+}
+
+TEST_F(MeasurePanelTest, ScaleStaysWhileACaptureRuns) {
+  TMainWindow& w = *window;
+  w.ReplaceTrace(Square(10000));
+  QString during;
+  rig_pump = [&] {
+    Wheel(300, 120, Qt::ControlModifier);
+    during = w.PixPmsSpin->Text();
+    w.StopButtonClick(w.StopButton);
+  };
+  w.StartButtonClick(w.StartButton);
+  EXPECT_EQ(during, QStringLiteral("1"));
+  EXPECT_FALSE(w.Capturing());
+  Wheel(300, 120, Qt::ControlModifier);
+  EXPECT_EQ(w.PixPmsSpin->Text(), QStringLiteral("2"));
 }
 
 TEST_F(MeasurePanelTest, CommandLineMeasureGivesWhatThePageShows) {

@@ -1,4 +1,5 @@
 // The render command: a trace file drawn and saved as the window saves it.
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -18,9 +19,11 @@ int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& e
   const TTrace& trace = *read;
   TDiagramSettings settings = DefaultDisplaySettings();
   if (!o.Ini.empty()) {
-    // A missing settings file would quietly give the defaults: a name given
-    // on purpose must be there.
-    if (!std::ifstream(o.Ini)) {
+    // A missing or unreadable settings file would quietly give the
+    // defaults: a name given on purpose must be a file that reads. (A
+    // folder opens as a stream, and reads as nothing.)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.Ini, ec) || !std::ifstream(o.Ini)) {
       err << "Ошибка: не удалось открыть файл настроек «" << o.Ini << "»\n";
       return kExitFailure;
     }

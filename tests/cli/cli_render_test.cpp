@@ -98,9 +98,14 @@ TEST_F(CliRenderTest, BadTraceFilesGiveExitCode1AndNoPicture) {
 
 TEST_F(CliRenderTest, DrawingOrSavingThatFailsLeavesNoPicture) {
   const std::string trace = CapturedTrace();
-  // A settings file named but not there.
-  EXPECT_EQ(Cli({"render", trace, "--ini", Path("nowhere.ini"), "-o", Path("out.jpg")}), kExitFailure);
-  EXPECT_NE(err.find("nowhere.ini"), std::string::npos) << err;
+  // A settings file named but not there, or a folder in its place: the
+  // same message, not a drawing with the defaults.
+  std::filesystem::create_directory(Path("settings.d"));
+  for (const char* ini : {"nowhere.ini", "settings.d"}) {
+    EXPECT_EQ(Cli({"render", trace, "--ini", Path(ini), "-o", Path("out.jpg")}), kExitFailure) << ini;
+    EXPECT_EQ(err, "Ошибка: не удалось открыть файл настроек «" + Path(ini) + "»\n");
+  }
+  std::filesystem::remove(Path("settings.d"));
   // A diagram of 10^11 columns at 100 pixels per µs.
   const std::string huge = Write("huge.csv", "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n1000000000,0,0,0,0,0\n");
   const std::string fast = Write("fast.ini", "[main]\nPixPmsSpin=100\n");

@@ -167,6 +167,7 @@ struct TVcdRole {
   uint8_t line_bits = 0;   // CTS..DCD wires
   uint8_t msr_bits = 0;    // MSR [n] one-bit wires
   bool msr_vector = false; // an 8-bit vector MSR
+  bool msr_ascending = false;  // declared [0:7]: the leftmost bit of a value is bit 0
 };
 
 // Multiplier from stamps to µs: 10^exp10 µs per stamp times `mul`.
@@ -235,6 +236,25 @@ void SplitReference(const std::vector<std::string>& words, std::string& name, st
     auto r = std::from_chars(inner.data(), inner.data() + inner.size(), v);
     if (r.ec == std::errc() && r.ptr == inner.data() + inner.size()) index = v;
   }
+}
+
+// Whether a select is a range declared ascending, as "[0:7]": a value's
+// leftmost bit is then the lowest index.
+bool AscendingRange(const std::string& select) {
+  int left = 0, right = 0;
+  const char* p = select.data();
+  const char* end = p + select.size();
+  if (select.size() < 5 || *p != '[' || end[-1] != ']') return false;
+  auto r = std::from_chars(p + 1, end, left);
+  if (r.ec != std::errc() || r.ptr == end || *r.ptr != ':') return false;
+  r = std::from_chars(r.ptr + 1, end, right);
+  return r.ec == std::errc() && r.ptr == end - 1 && left < right;
+}
+
+uint8_t ReverseBits(uint8_t v) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (((v >> i) & 1u) << (7 - i)));
+  return r;
 }
 
 struct TVcdVar {
@@ -401,6 +421,7 @@ std::unordered_map<std::string, TVcdRole> VcdRoles(const TVcdHeader& h, const st
     if (AsciiUpper(v.name) != "MSR") continue;
     if (v.size == 8) {
       roles[v.code].msr_vector = msr_vector = true;
+      roles[v.code].msr_ascending = AscendingRange(v.select);
     } else if (v.size == 1 && v.index >= 0 && v.index <= 7) {
       roles[v.code].msr_bits |= static_cast<uint8_t>(1u << v.index);
       msr_bits |= static_cast<uint8_t>(1u << v.index);
@@ -434,7 +455,9 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
 
   auto assign = [&](const TVcdRole& r, uint8_t byte_value, bool bit) {
     uint8_t s = state;
-    if (r.msr_vector) s = byte_value;
+    // The value's bits counted from its right end are the declared indices
+    // from the right one on: 0 up for [7:0], 7 down for [0:7].
+    if (r.msr_vector) s = r.msr_ascending ? ReverseBits(byte_value) : byte_value;
     if (r.msr_bits) s = static_cast<uint8_t>(bit ? (s | r.msr_bits) : (s & ~r.msr_bits));
     if (r.line_bits) s = static_cast<uint8_t>(bit ? (s | r.line_bits) : (s & ~r.line_bits));
     state = s;

@@ -236,6 +236,30 @@ TEST(TraceFileVcd, ReadsAnEightBitVectorNamedMsr) {
   EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
 }
 
+// A vector value is written leftmost bit first, and the leftmost bit is the
+// declared left index: bit 7 for [7:0], bit 0 for [0:7] (as Icarus Verilog
+// declares reg [0:7]). The same values, read under each declaration.
+TEST(TraceFileVcd, VectorBitsFollowTheirDeclaredIndices) {
+  const struct {
+    const char* declared;  // the $var's reference
+    double b10000000, b00010000, b101;  // MSR after each value
+  } cases[] = {
+      {"MSR [7:0]", 0x80, 0x10, 0x05},
+      {"MSR", 0x80, 0x10, 0x05},  // no range: as [7:0]
+      {"MSR [15:8]", 0x80, 0x10, 0x05},
+      {"MSR [0:7]", 0x01, 0x08, 0xA0},  // "b101" is bits 5..7: 101 left-extended
+      {"MSR[0:7]", 0x01, 0x08, 0xA0},
+      {"MSR [8:15]", 0x01, 0x08, 0xA0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.declared);
+    const std::string text = std::string("$timescale 1 us $end\n$var reg 8 ! ") + c.declared +
+                             " $end\n$enddefinitions $end\n"
+                             "#0\nb0 !\n#1\nb10000000 !\n#2\nb00010000 !\n#3\nb101 !\n#4\nb0 !\n";
+    EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1, c.b10000000}, {2, c.b00010000}, {3, c.b101}, {4, 0}}));
+  }
+}
+
 // Two UARTs in one simulation, with an alias of one signal.
 const char* kTwoScopes =
     "$timescale 1 us $end\n"

@@ -821,7 +821,7 @@ void TMainWindow::OpenTraceExecute(QObject*) {
 
 void TMainWindow::DrawDiagram() {
   const uint32_t t0 = GetTickCount();
-  measure_->Refresh();
+  if (measure_) measure_->Refresh();  // none while the window is built or torn down
   const TDiagramSettings settings = DisplaySettings();
   const bool follow = std::exchange(follow_newest_, false);
   std::unique_ptr<TDiagramRenderer> renderer;

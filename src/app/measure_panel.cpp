@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/widgets/error_report.h"
+#include "display/display_settings.h"
 #include "display/time_text.h"
 
 namespace kestrova {
@@ -21,9 +22,6 @@ namespace kestrova {
 namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The scale fields' bounds, as their own range says.
-constexpr Extended kScaleFieldMax = 100;
 
 bool IsEdgeStepKey(const QKeyEvent* e) {
   return (e->key() == Qt::Key_Right || e->key() == Qt::Key_Left) &&
@@ -193,14 +191,14 @@ void TMeasurePanel::Zoom(int notches, int64_t x, int view_x) {
   for (; notches > 0; --notches) {
     if (div->Value() > 1)
       div->SetValue(div->Value() / 2);
-    else if (num->Value() < kScaleFieldMax)
-      num->SetValue(std::min(num->Value() * 2, kScaleFieldMax));
+    else if (num->Value() < kPixPmsRange.Max)
+      num->SetValue(std::min(num->Value() * 2, kPixPmsRange.Max));
   }
   for (; notches < 0; ++notches) {
     if (num->Value() > 1)
       num->SetValue(num->Value() / 2);
-    else if (div->Value() < kScaleFieldMax)
-      div->SetValue(std::min(div->Value() * 2, kScaleFieldMax));
+    else if (div->Value() < kPixPmsRange.Max)
+      div->SetValue(std::min(div->Value() * 2, kPixPmsRange.Max));
   }
   if (!Scale(s)) return;
   w_.ScrollBox1->SetScrollOffset(TimeToColumn(t, s) - view_x);

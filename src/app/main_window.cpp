@@ -468,6 +468,7 @@ void TMainWindow::StartButtonClick(QObject*) {
 
   TWindowCaptureHost::THooks hooks;
   hooks.AfterPump = rig_.AfterPump;
+  hooks.CounterReady = [this] { return HighResTimer1.RateKnown(); };
   hooks.Recording = [this](const TRecordingProgress* progress) {
     if (progress) {
       live_facts_ = TTraceFacts{};
@@ -576,7 +577,11 @@ void TMainWindow::FormCreate(QObject*) {
   else
     GridInMS->SetChecked(true);
 
-  HighResTimer1.Calibrate(2000);
+  // The window shows at once; a measured rate follows in panel 1, and a
+  // capture started meanwhile waits for it while arming.
+  HighResTimer1.CalibrateInBackground(2000, [this] {
+    QMetaObject::invokeMethod(this, [this] { ShowTimerStatus(); }, Qt::QueuedConnection);
+  });
   ShowTimerStatus();
 
   if (!HoldsDefaultText(ini, key::WindowState)) setWindowState(windowState() | Qt::WindowMaximized);
@@ -762,7 +767,9 @@ void TMainWindow::ShowTimerStatus() {
   // From the timer, not the box: without a time-stamp counter it stays off.
   StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
                                                      : QStringLiteral("Используется TSC: НЕТ"));
-  StatusBar1->SetPanelText(1, QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed())));
+  StatusBar1->SetPanelText(1, HighResTimer1.RateKnown()
+                                  ? QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed()))
+                                  : tr("Частота таймера: измеряется…"));
 }
 
 void TMainWindow::DCDColorClick(QObject* Sender) {

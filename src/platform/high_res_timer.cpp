@@ -1,5 +1,6 @@
 #include "platform/high_res_timer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/numeric.h"
@@ -12,10 +13,14 @@ THighResTimer::THighResTimer(IClock& clock) : clock_(clock) {
   Calibrate(100);
 }
 
-THighResTimer::~THighResTimer() { SetEnabled(false); }
+THighResTimer::~THighResTimer() {
+  EndBackgroundCalibration();
+  SetEnabled(false);
+}
 
 void THighResTimer::SetUseTSC(bool v) {
   if (v == use_tsc_) return;
+  EndBackgroundCalibration();
   if (!tsc_)
     use_tsc_ = false;
   else if (!enabled_)
@@ -24,6 +29,7 @@ void THighResTimer::SetUseTSC(bool v) {
 }
 
 void THighResTimer::Calibrate(uint32_t ms) {
+  EndBackgroundCalibration();
   const int64_t freq = clock_.PerformanceFrequency();
   if (!use_tsc_) {
     if (freq > 0) count_speed_ = static_cast<double>(static_cast<Extended>(freq) / 1000000);
@@ -41,6 +47,56 @@ void THighResTimer::Calibrate(uint32_t ms) {
   if (freq <= 0 || p1 <= p0 || t1 <= t0) return;  // nothing measurable: keep the last rate
   const Extended us = static_cast<Extended>(p1 - p0) * 1000000 / static_cast<Extended>(freq);
   count_speed_ = static_cast<double>(static_cast<Extended>(t1 - t0) / us);
+}
+
+void THighResTimer::EndBackgroundCalibration() {
+  if (!calibration_.joinable()) return;
+  cancel_calibration_ = true;
+  calibration_.join();
+  cancel_calibration_ = false;
+  rate_known_.store(true, std::memory_order_release);
+}
+
+void THighResTimer::CalibrateInBackground(uint32_t ms, std::function<void()> done) {
+  if (!use_tsc_) {
+    Calibrate(ms);
+    return;
+  }
+  EndBackgroundCalibration();
+  if (const std::optional<double> rate = clock_.KernelTscRate()) {
+    count_speed_ = *rate;
+    return;
+  }
+  rate_known_.store(false, std::memory_order_release);
+  calibration_ = std::thread([this, ms, done = std::move(done)] {
+    const std::optional<double> rate = MeasureTscRate(clock_, ms, &cancel_calibration_);
+    if (cancel_calibration_) return;  // whoever cancelled sets the rate
+    if (rate) count_speed_ = *rate;
+    rate_known_.store(true, std::memory_order_release);
+    if (done) done();
+  });
+}
+
+std::optional<double> MeasureTscRate(IClock& clock, uint32_t ms, const std::atomic<bool>* cancel) {
+  // Each mark is a counter reading between two clock readings, taken as
+  // their middle.
+  const auto mark = [&clock](int64_t& ns) {
+    const int64_t a = clock.RawNanoseconds();
+    const uint64_t tsc = clock.ReadTSC();
+    const int64_t b = clock.RawNanoseconds();
+    ns = a + (b - a) / 2;
+    return tsc;
+  };
+  constexpr uint32_t kStepMs = 20;
+  int64_t n0, n1;
+  const uint64_t t0 = mark(n0);
+  for (uint32_t slept = 0; slept < ms; slept += kStepMs) {
+    if (cancel && cancel->load()) return std::nullopt;
+    clock.SleepMs(std::min(kStepMs, ms - slept));
+  }
+  const uint64_t t1 = mark(n1);
+  if (n1 <= n0 || t1 <= t0) return std::nullopt;
+  return static_cast<double>(static_cast<Extended>(t1 - t0) * 1000 / static_cast<Extended>(n1 - n0));
 }
 
 void THighResTimer::SetEnabled(bool v) {

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/clock.h"
@@ -34,7 +36,16 @@ class THighResTimer {
   // the time-stamp counter it measures over ms milliseconds, holding the
   // caller that long.
   void Calibrate(uint32_t ms);
-  double CountSpeed() const { return count_speed_; }
+  double CountSpeed() const { return count_speed_.load(std::memory_order_relaxed); }
+
+  // Calibrate(ms) without holding the caller. For the time-stamp counter:
+  // the kernel's rate where the clock gives one, at once; else the rate
+  // measured over ms of the raw clock on a thread of its own, after which
+  // `done` runs on that thread. Until then RateKnown() is false and
+  // CountSpeed() keeps the last rate. Any other calibration or switch ends
+  // such a measurement first.
+  void CalibrateInBackground(uint32_t ms, std::function<void()> done = {});
+  bool RateKnown() const { return rate_known_.load(std::memory_order_acquire); }
 
   bool Enabled() const { return enabled_; }
   // True starts the tick thread; false stops it and waits for it to end.
@@ -48,7 +59,7 @@ class THighResTimer {
   // rounded once to a double.
   double ElapsedTime() const {
     return static_cast<double>(static_cast<Extended>(static_cast<int64_t>(stop_ - start_)) /
-                               static_cast<Extended>(count_speed_));
+                               static_cast<Extended>(CountSpeed()));
   }
 
  private:
@@ -56,11 +67,15 @@ class THighResTimer {
     return use_tsc_ ? clock_.ReadTSC() : static_cast<uint64_t>(clock_.PerformanceCounter());
   }
   void TickLoop();
+  void EndBackgroundCalibration();
 
   IClock& clock_;
   bool tsc_ = false;
   bool use_tsc_ = false;
-  double count_speed_ = 1;
+  std::atomic<double> count_speed_{1};
+  std::atomic<bool> rate_known_{true};
+  std::thread calibration_;
+  std::atomic<bool> cancel_calibration_{false};
   uint64_t start_ = 0;
   uint64_t stop_ = 0;
 
@@ -71,5 +86,10 @@ class THighResTimer {
   bool quit_ = false;
   std::atomic<uint64_t> ticks_{0};
 };
+
+// The time-stamp counter's rate in counts per µs, measured against the raw
+// clock over ms milliseconds (sleeping in short steps, so that `cancel`
+// ends it early); nothing when cancelled or nothing could be measured.
+std::optional<double> MeasureTscRate(IClock& clock, uint32_t ms, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace kestrova

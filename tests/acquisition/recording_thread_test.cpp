@@ -32,6 +32,7 @@ class THost : public ICaptureHost {
     arm_start_ = sim_.NowNs();
   }
   bool ArmingTimerEnabled() override { return arming_; }
+  bool CounterReady() override { return ++ready_asks > not_ready_for; }
   void WaitRecording(const TRecordingProgress& progress) override {
     if (during) during(progress);
     progress.WaitEnded();
@@ -40,6 +41,8 @@ class THost : public ICaptureHost {
 
   std::function<void(const TRecordingProgress&)> during;
   std::thread::id ended_on;
+  int not_ready_for = 0;  // asks that find the counter's rate unknown
+  int ready_asks = 0;
 
  private:
   TSimUart& sim_;
@@ -153,6 +156,17 @@ TEST(RecordingThread, ReadWhileItGrowsAndStoppedFromTheWaitingThread) {
   EXPECT_LT(static_cast<uint32_t>(r.CaptureEndTick - r.S0), 1000000u);
   EXPECT_FALSE(w.timer.Enabled());
   EXPECT_FALSE(w.sim->Opened());
+}
+
+TEST(RecordingThread, ArmingLastsUntilTheCountersRateIsKnown) {
+  TRig quick, waiting;
+  const TCaptureResult rq = quick.Capture();
+  waiting.host.not_ready_for = 30000;  // 3 s of pumps
+  const TCaptureResult rw = waiting.Capture();
+  ASSERT_EQ(rw.Failure, TCaptureFailure::None);
+  EXPECT_LE(rq.ArmingPasses, 10001u);
+  EXPECT_GE(rw.ArmingPasses, 30000u);
+  EXPECT_GE(waiting.trace.size(), 2u);
 }
 
 TEST(RecordingThread, RefusedPortRightsRecordNothing) {

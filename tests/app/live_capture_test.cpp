@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "acquisition/trace_file.h"
 #include "app/main_window.h"
@@ -149,6 +150,74 @@ TEST_F(LiveCaptureTest, ClosingTheWindowStopsTheRecordingAndSavesTheSettings) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("CaptureTime=1000000"), std::string::npos);
   EXPECT_NE(text.find("[Window]"), std::string::npos) << "the settings were written";
+}
+
+// The simulated UART's clock, with a time-stamp counter whose rate the
+// kernel does not give; sleeps on other threads (the rate's measurement)
+// wait until released.
+class TGatedSimClock : public IClock {
+ public:
+  explicit TGatedSimClock(IClock& sim) : sim_(sim) {}
+  uint32_t TickCount() override { return sim_.TickCount(); }
+  int64_t PerformanceCounter() override { return sim_.PerformanceCounter(); }
+  int64_t PerformanceFrequency() override { return sim_.PerformanceFrequency(); }
+  bool HasTSC() override { return true; }
+  uint64_t ReadTSC() override { return static_cast<uint64_t>(sim_.PerformanceCounter()) * 3; }
+  void SleepMs(uint32_t ms) override {
+    if (std::this_thread::get_id() != creator_)
+      while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sim_.SleepMs(ms);
+  }
+  std::atomic<bool> released{false};
+
+ private:
+  IClock& sim_;
+  std::thread::id creator_ = std::this_thread::get_id();
+};
+
+TEST(LiveCaptureStartTest, TheWindowDoesNotWaitForTheCountersRateButACaptureDoes) {
+  EnsureQApp();
+  const fs::path dir = fs::temp_directory_path() / ("kestrova-live-rate-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "Kestrova.ini") << "[main]\nUseTSC=1\nCaptureTime=5\n";
+  std::unique_ptr<TSimUart> uart = MakeDemoUart(TSimUart::TTimeMode::Virtual);
+  TGatedSimClock clock(uart->Clock());
+  TNullComDevice device;
+  TFixedPortRouter ports{*uart, device, "Имитация"};
+  TFakeDialogs dialogs;
+  TMainWindow* window = nullptr;
+  bool recording_before_release = false;
+  int pumps = 0;
+  TWindowRig rig;
+  rig.Ports = &ports;
+  rig.Clock = &clock;
+  rig.IniPath = (dir / "Kestrova.ini").string();
+  rig.AfterPump = [&] {
+    uart->AdvanceNs(100000);
+    if (window->StartTimer->Enabled() && uart->NowNs() > 1500000000u) window->StartTimerTimer(window->StartTimer);
+    // Long after the arming delay the rate comes.
+    if (++pumps == 30000) {
+      recording_before_release = window->Trace().size() > 1 || window->LiveView->Recording();
+      clock.released = true;
+    }
+  };
+  {
+    TMainWindow w(dialogs, rig);
+    window = &w;
+    EXPECT_EQ(w.StatusBar1->PanelText(0), QStringLiteral("Используется TSC: ДА"));
+    EXPECT_EQ(w.StatusBar1->PanelText(1), QStringLiteral("Частота таймера: измеряется…"));
+    w.StartButtonClick(w.StartButton);
+    EXPECT_GE(pumps, 30000) << "the capture waited while arming";
+    EXPECT_FALSE(recording_before_release);
+    EXPECT_GE(w.Trace().size(), 2u);
+    QCoreApplication::processEvents();
+    // Near 3000: the pumps move the simulated time on meanwhile.
+    const QString rate = w.StatusBar1->PanelText(1);
+    ASSERT_TRUE(rate.startsWith(QStringLiteral("Частота таймера: "))) << rate.toStdString();
+    EXPECT_NEAR(rate.section(QLatin1Char(' '), 2).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 3000, 0.1);
+    EXPECT_TRUE(dialogs.errors.empty());
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ if [ "${1:-}" = "--lean" ]; then
   KESTROVA_PACKAGES=("$@")
   APT_OPTIONS=(--no-install-recommends)
 else
-  KESTROVA_PACKAGES=(build-essential cmake qt6-base-dev libxcb1-dev libjpeg62-turbo-dev libpng-dev
+  KESTROVA_PACKAGES=(build-essential cmake qt6-base-dev qt6-l10n-tools libxcb1-dev libjpeg62-turbo-dev libpng-dev
                      libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra "$@")
   APT_OPTIONS=()
 fi

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/com_device.h"
+#include "platform/i18n.h"
 #include "platform/port_backend.h"
 
 namespace kestrova {
@@ -32,12 +33,17 @@ class IPortRouter {
 };
 
 // The same backend and device for every item: the demo's simulated UART,
-// and the tests'.
+// and the tests'. The access text is given in Russian and translated when
+// asked for, as a program chooses its language after making its router.
 class TFixedPortRouter final : public IPortRouter {
  public:
   TFixedPortRouter(IPortBackend& backend, IComDevice& device, std::string access_text = {})
       : route_{&backend, &device, std::move(access_text)} {}
-  TPortRoute RouteFor(const std::string&, uint16_t) override { return route_; }
+  TPortRoute RouteFor(const std::string&, uint16_t) override {
+    TPortRoute route = route_;
+    route.AccessText = Tr(route_.AccessText.c_str());
+    return route;
+  }
 
  private:
   TPortRoute route_;

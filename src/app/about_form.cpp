@@ -54,31 +54,11 @@ void TURLLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (click) Click();
 }
 
-namespace {
-
-const QStringList kAboutLines = {
-    QStringLiteral("Программа написана на кафедре"),
-    QStringLiteral("вычислительной техники университета"),
-    QStringLiteral("для лабораторных работ по курсу"),
-    QStringLiteral("«Интерфейсы периферийных устройств"),
-    QStringLiteral("вычислительных машин»."),
-    QString(),
-    QStringLiteral("Разработчик: кафедра, группа разработки Kestrova"),
-    QString(),
-    QStringLiteral("В программе использованы компоненты:"),
-    QString(),
-    QStringLiteral("- доступа к портам ввода-вывода;"),
-    QStringLiteral("- таймера высокого разрешения;"),
-    QStringLiteral("- элементов пользовательского интерфейса."),
-};
-
-}  // namespace
-
 TAboutForm::TAboutForm(QWidget* parent, const QString& mailTo)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutForm"));
-  setWindowTitle(QStringLiteral("О программе"));
+  setWindowTitle(tr("О программе"));
   setFixedSize(320, 533);
   QFont f = font();
   // The look the box was laid out for; the system's sans serif stands in.
@@ -99,13 +79,25 @@ TAboutForm::TAboutForm(QWidget* parent, const QString& mailTo)
   Label1->setTextFormat(Qt::PlainText);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setWordWrap(false);
-  Label1->setText(kAboutLines.join(QLatin1Char('\n')));
+  Label1->setText(tr("Программа написана на кафедре\n"
+                     "вычислительной техники университета\n"
+                     "для лабораторных работ по курсу\n"
+                     "«Интерфейсы периферийных устройств\n"
+                     "вычислительных машин».\n"
+                     "\n"
+                     "Разработчик: кафедра, группа разработки Kestrova\n"
+                     "\n"
+                     "В программе использованы компоненты:\n"
+                     "\n"
+                     "- доступа к портам ввода-вывода;\n"
+                     "- таймера высокого разрешения;\n"
+                     "- элементов пользовательского интерфейса."));
 
   RzURLLabel2 = new TURLLabel(this);
   RzURLLabel2->setObjectName(QStringLiteral("RzURLLabel2"));
   RzURLLabel2->setGeometry(8, 475, 113, 16);
   RzURLLabel2->setTextFormat(Qt::PlainText);
-  RzURLLabel2->setText(QStringLiteral("Написать письмо"));
+  RzURLLabel2->setText(tr("Написать письмо"));
   QFont linkFont = f;
   linkFont.setPixelSize(13);
   linkFont.setUnderline(true);
@@ -216,7 +208,7 @@ QPixmap DrawAboutLogo(const QSize& size) {
   sub.setBold(false);
   p.setFont(sub);
   p.setPen(QColor(32, 32, 32));
-  p.drawText(QRectF(0, 136, 160, 12), Qt::AlignCenter, QStringLiteral("логический анализатор  ver. 1.2"));
+  p.drawText(QRectF(0, 136, 160, 12), Qt::AlignCenter, QCoreApplication::translate("kestrova::TAboutForm", "логический анализатор  ver. 1.2"));
   return pm;
 }
 

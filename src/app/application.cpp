@@ -2,6 +2,7 @@
 
 #include "app/about_form.h"
 #include "app/main_window.h"
+#include "app/translation.h"
 #include "app/widgets/dialogs.h"
 #include "app/widgets/error_report.h"
 #include "platform/ini_file.h"
@@ -33,6 +34,7 @@ int RunApplication(int argc, char** argv, const std::function<TWindowRig()>& mak
     rig.IniPath = SettingsFilePath(QCoreApplication::applicationDirPath().toStdString(), getenv);
     CreateParentFolders(rig.IniPath);
   }
+  InstallTranslation(ChooseLanguage(rig.IniPath, getenv));
   int result = 0;
   {
     TMainWindow window(dialogs, std::move(rig));

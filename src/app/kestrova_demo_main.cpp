@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<TSimUart> uart =
       uart_demo ? MakeUartDemoUart(TSimUart::TTimeMode::Real) : MakeDemoUart(TSimUart::TTimeMode::Real);
   TNullComDevice device;
-  TFixedPortRouter ports(*uart, device, "Демонстрация: имитация UART");
+  TFixedPortRouter ports(*uart, device, kestrova::TrNoop("Демонстрация: имитация UART"));
   return RunApplication(argc, argv, [&] {
     TWindowRig rig;
     rig.Ports = &ports;

@@ -38,7 +38,7 @@ const char* const TMainWindow::kSavePictureFilter =
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif"
     "|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|PNG (*.png)|*.png|SVG (*.svg)|*.svg";
 const char* const TMainWindow::kOpenTraceFilter =
-    "Данные (*.vcd *.csv)|*.vcd;*.csv|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|Все файлы (*)|*";
+    QT_TR_NOOP("Данные (*.vcd *.csv)|*.vcd;*.csv|Value Change Dump (*.vcd)|*.vcd|CSV (*.csv)|*.csv|Все файлы (*)|*");
 
 namespace {
 
@@ -319,7 +319,7 @@ void TMainWindow::CreateControls() {
   OpenTrace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   OpenTrace->setShortcutContext(Qt::WindowShortcut);
   addAction(OpenTrace);
-  OpenTraceDialog.Filter = QString::fromUtf8(kOpenTraceFilter);
+  OpenTraceDialog.Filter = tr(kOpenTraceFilter);
   SavePictureDialog1.Filter = QString::fromLatin1(kSavePictureFilter);
   SavePictureDialog1.FilterIndex = 1;
   SavePictureDialog1.OverwritePrompt = true;
@@ -505,7 +505,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   }
   ShowAccessText(route.AccessText, result.Scheduling);
   StatusBar1->SetPanelText(
-      2, QStringLiteral("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(result.CaptureEndTick - result.S0)));
+      2, tr("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(result.CaptureEndTick - result.S0)));
   // A trace stopped while recording is what the user stopped to look at.
   TakeNewTrace(!FStopRequested || result.RecordingPasses > 0);
   if (result.Failure == TCaptureFailure::TraceFull)
@@ -623,7 +623,7 @@ void TMainWindow::SaveImgButtonClick(QObject*) {
   if (type == kVcdFilterIndex || type == kCsvFilterIndex) {
     if (!HasExtension(name)) name += type == kVcdFilterIndex ? ".vcd" : ".csv";
     SavePictureDialog1.FileName = FromUtf8(name);
-    if (trace.empty()) throw ETraceFileError("Сигнал ещё не записан: сохранять нечего", 0);
+    if (trace.empty()) throw ETraceFileError(Utf8(tr("Сигнал ещё не записан: сохранять нечего")), 0);
     WriteTraceFile(trace, name, type == kVcdFilterIndex ? TTraceFormat::Vcd : TTraceFormat::Csv);
     return;
   }
@@ -745,12 +745,12 @@ void TMainWindow::LiveTick() {
 }
 
 void TMainWindow::AdrButtonClick(QObject*) {
-  const QString text = dialogs_.InputBox(QStringLiteral("Новый адрес"),
-                                         QStringLiteral("Введите новый адрес в шестнадцатиричном формате"),
+  const QString text = dialogs_.InputBox(tr("Новый адрес"),
+                                         tr("Введите новый адрес в шестнадцатиричном формате"),
                                          QString::fromLatin1(kDefaultAddressText));
   const std::optional<uint16_t> a = ParseAddress(Utf8(text));
   if (!a) {
-    dialogs_.MessageBox(QStringLiteral("Ошибка"), QStringLiteral("Ошибка ввода"), TMessageIcon::Error);
+    dialogs_.MessageBox(tr("Ошибка"), tr("Ошибка ввода"), TMessageIcon::Error);
     return;
   }
   FPortAddress = *a;
@@ -765,10 +765,10 @@ void TMainWindow::CBUseTSCClick(QObject*) {
 
 void TMainWindow::ShowTimerStatus() {
   // From the timer, not the box: without a time-stamp counter it stays off.
-  StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? QStringLiteral("Используется TSC: ДА")
-                                                     : QStringLiteral("Используется TSC: НЕТ"));
+  StatusBar1->SetPanelText(0, HighResTimer1.UseTSC() ? tr("Используется TSC: ДА")
+                                                     : tr("Используется TSC: НЕТ"));
   StatusBar1->SetPanelText(1, HighResTimer1.RateKnown()
-                                  ? QStringLiteral("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed()))
+                                  ? tr("Частота таймера: ") + FromUtf8(FloatToStr(HighResTimer1.CountSpeed()))
                                   : tr("Частота таймера: измеряется…"));
 }
 

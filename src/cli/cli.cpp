@@ -233,6 +233,28 @@ std::string RenderUsage() {
          "                   .svg (SVG, векторный)\n";
 }
 
+std::optional<TLanguage> TakeLanguageOption(std::vector<std::string>& args) {
+  std::optional<TLanguage> language;
+  for (size_t i = 0; i < args.size();) {
+    std::string value;
+    if (args[i] == "--lang") {
+      if (i + 1 >= args.size()) throw EUsageError(Tr("после %1 нужно значение", "--lang"));
+      value = args[i + 1];
+      args.erase(args.begin() + i, args.begin() + i + 2);
+    } else if (args[i].rfind("--lang=", 0) == 0) {
+      value = args[i].substr(7);
+      args.erase(args.begin() + i);
+    } else {
+      ++i;
+      continue;
+    }
+    if (language) throw EUsageError(Tr("параметр %1 задан дважды", "--lang"));
+    language = ParseLanguage(value);
+    if (!language) throw EUsageError(Tr("--lang: нужен ru или en, а не «%1»", value));
+  }
+  return language;
+}
+
 namespace {
 
 // A sub-command: its name, its --help text, and its run from the arguments
@@ -264,7 +286,14 @@ const TCommand kCommands[] = {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err, const TCliSystem& sys) {
+  std::optional<TLanguageScope> language;
+  try {
+    if (const auto chosen = TakeLanguageOption(args)) language.emplace(*chosen);
+  } catch (const EUsageError& e) {
+    err << "kestrova-cli: " << e.what() << "\n\n" << Usage();
+    return kExitUsage;
+  }
   if (args.empty()) {
     err << Usage();
     return kExitUsage;

@@ -16,6 +16,7 @@
 #include "display/measurements.h"
 #include "platform/clock.h"
 #include "platform/direct_port.h"
+#include "platform/i18n.h"
 #include "platform/thread_priority.h"
 #include "platform/tty_port.h"
 
@@ -137,8 +138,12 @@ std::string DecodeTable(const std::vector<TDecoderResult>& results);
 std::string MeasureJson(const TSpanFigures& figures);
 std::string MeasureTable(const TSpanFigures& figures);
 
-// args without the program name.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+// Removes --lang VALUE / --lang=VALUE wherever it stands, before the
+// sub-command or among its options; throws EUsageError for a bad value.
+std::optional<TLanguage> TakeLanguageOption(std::vector<std::string>& args);
+
+// args without the program name. --lang sets the language for this run only.
+int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err,
            const TCliSystem& sys = TCliSystem());
 
 }  // namespace kestrova::cli

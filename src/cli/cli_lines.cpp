@@ -29,9 +29,8 @@ TVcdLineChoice ParseLinesOption(const std::string& text) {
     }
     start = comma + 1;
   }
-  throw EUsageError(std::string(Tr("--lines: нужны четыре сигнала через запятую для CTS, DSR, RI, DCD "
-                                   "(- — линии нет), а не «")) +
-                    text + "»");
+  throw EUsageError(Tr("--lines: нужны четыре сигнала через запятую для CTS, DSR, RI, DCD (- — линии нет), а не «%1»",
+                       text));
 }
 
 std::optional<TTrace> ReadCommandTrace(const std::string& path, const std::optional<TVcdLineChoice>& lines,

@@ -1,12 +1,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "platform/i18n.h"
 #include "platform/numeric.h"
+#include "platform/settings_location.h"
 
 namespace {
 
@@ -22,10 +25,20 @@ extern "C" void OnInterrupt(int) {
   g_interrupt = 1;
 }
 
+std::string ExecutableFolder() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  const std::string path(buf, size_t(n));
+  return path.substr(0, path.find_last_of('/'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kestrova::InitDecimalSeparatorFromLocale();  // grid captions as the window writes them
+  // The window's settings file names the language too; --lang overrides it.
+  kestrova::SetLanguage(kestrova::ChooseLanguage(kestrova::SettingsFilePath(ExecutableFolder(), getenv), getenv));
   std::signal(SIGINT, OnInterrupt);
   const std::vector<std::string> args(argv + 1, argv + argc);
   kestrova::cli::TCliSystem sys;

@@ -50,6 +50,10 @@ constexpr TGlyphArt kArt[] = {
   {U'м', {"......", "......", "#...#.", "##.##.", "#.#.#.", "#.#.#.", "#...#.", "#...#.", "......"}},
   {U'к', {".....", ".....", "#..#.", "#.#..", "##...", "##...", "#.#..", "#..#.", "....."}},
   {U'с', {".....", ".....", ".###.", "#....", "#....", "#....", "#....", ".###.", "....."}},
+  // The English units, " µs" and " ms".
+  {U'µ', {".....", ".....", "#..#.", "#..#.", "#..#.", "#..#.", "#.##.", "##.#.", "#...."}},
+  {U'm', {"......", "......", "##.#..", "#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "#.#.#.", "......"}},
+  {U's', {".....", ".....", ".###.", "#....", ".##..", "...#.", "...#.", "###..", "....."}},
 };
 constexpr TGlyphArt kBoxArt =
   {0, {".....", "####.", "#..#.", "#..#.", "#..#.", "#..#.", "#..#.", "####.", "....."}};
@@ -81,7 +85,7 @@ TGlyph MakeGlyph(const TGlyphArt& art) {
 
 struct TFont {
   std::array<TGlyph, 128> Ascii;  // index by code, Advance 0 when absent
-  TGlyph Em, Ka, Es, Box;
+  TGlyph Em, Ka, Es, Mu, Box;
   int32_t MaxAdvance = 0;
 
   TFont() {
@@ -91,6 +95,7 @@ struct TFont {
       else if (a.Code == U'м') Em = g;
       else if (a.Code == U'к') Ka = g;
       else if (a.Code == U'с') Es = g;
+      else if (a.Code == U'µ') Mu = g;
       MaxAdvance = std::max(MaxAdvance, g.Advance);
     }
     Box = MakeGlyph(kBoxArt);
@@ -102,6 +107,7 @@ struct TFont {
     if (c == U'м') return Em;
     if (c == U'к') return Ka;
     if (c == U'с') return Es;
+    if (c == U'µ') return Mu;
     return Box;
   }
 };

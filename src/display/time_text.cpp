@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/i18n.h"
+
 namespace kestrova {
 
 float DisplayScale(Extended num, Extended div) {
@@ -42,7 +44,7 @@ std::string TimeText(int64_t us, bool mcs) {
   } else {
     out = mcs ? FloatToStr(Extended(us)) : FloatToStr(Extended(us) / 1000);
   }
-  out += mcs ? " мкс" : " мс";
+  out += mcs ? Tr(" мкс") : Tr(" мс");
   return out;
 }
 

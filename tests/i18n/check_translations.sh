@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Every text the sources pass to Tr/tr has a finished English translation:
+# lupdate collects the texts of the sources into a copy of the .ts, and
+# ts_table check lists those left without one.
+#   check_translations.sh LUPDATE TS_TABLE FILE.ts WORK_DIR LUPDATE_ARGS...
+set -euo pipefail
+lupdate=$1 ts_table=$2 ts=$3 work=$4
+shift 4
+if [ ! -x "$lupdate" ]; then
+  echo "lupdate not found: install qt6-l10n-tools (scripts/setup.sh)" >&2
+  exit 1
+fi
+mkdir -p "$work"
+copy="$work/$(basename "$ts")"
+cp "$ts" "$copy"
+"$lupdate" "$@" -ts "$copy" 2>/dev/null
+if ! "$ts_table" check "$copy"; then
+  echo "Add the English in $ts: cmake --build BUILD --target kestrova_lupdate, then translate the texts marked unfinished." >&2
+  exit 1
+fi

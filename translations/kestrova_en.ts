@@ -496,6 +496,33 @@ Choose a signal for each line:</translation>
         <source>не указан ни один декодер (--decoder ИМЯ:КЛЮЧ=ЗНАЧЕНИЕ,...)</source>
         <translation>no decoder given (--decoder NAME:KEY=VALUE,...)</translation>
     </message>
+    <message>
+        <source>Запись прервана (Ctrl+C); записанное сохранено</source>
+        <translation>Recording interrupted (Ctrl+C); what was recorded is kept</translation>
+    </message>
+    <message>
+        <source>Доступ: моделируемый UART демонстрации</source>
+        <translation>Access: the demo&apos;s simulated UART</translation>
+    </message>
+    <message>
+        <source>Приоритет записи: </source>
+        <translation>Recording priority: </translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::cli::TCliHost</name>
+    <message>
+        <source>Запись: %1 из %2 ms, изменений: %3</source>
+        <translation>Recording: %1 of %2 ms, changes: %3</translation>
+    </message>
+    <message>
+        <source>Подготовка…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>Ожидание запуска…</source>
+        <translation>Waiting for the trigger…</translation>
+    </message>
 </context>
 <context>
     <name>std</name>

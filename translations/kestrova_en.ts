@@ -392,6 +392,10 @@ The program uses components:
         <source>Ошибка ввода</source>
         <translation>Input error</translation>
     </message>
+    <message>
+        <source>Частота таймера: измеряется…</source>
+        <translation>Timer rate: measuring…</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::TMeasurePanel</name>

@@ -444,7 +444,8 @@ void TDiagramRenderer::Describe(int32_t h, IDiagramShapes& out) const {
   }
 }
 
-TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h, const TTraceFacts* facts) {
+TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h, const TTraceFacts* facts,
+                      const std::function<void(int64_t width, int32_t height)>& check_size) {
   TDiagramRenderer r(trace, settings, facts);
   if (r.Failure()) std::rethrow_exception(r.Failure());
   TBitmap8 bmp;
@@ -453,6 +454,7 @@ TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int
   const int64_t w = r.Width();
   h = std::max(h, 0);
   const auto size_text = [&] { return std::to_string(w) + " x " + std::to_string(h); };
+  if (check_size && w > 0 && h > 0) check_size(w, h);
   if (w > kMaxBitmapSide || (w > 0 && h > 0 && w * int64_t(h) > kMaxBitmapPixels))
     throw EOutOfResources("Слишком большое изображение: " + size_text() + " точек");
   try {

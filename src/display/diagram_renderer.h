@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -195,8 +196,10 @@ constexpr int64_t kMaxBitmapPixels = int64_t{1} << 31;
 // The whole diagram as a bitmap of width Width() and height h, with the
 // diagram palette. Throws what the renderer throws, its Failure(), and
 // EOutOfResources when the bitmap is too large (beyond the limits above)
-// or its memory cannot be had.
+// or its memory cannot be had. `check_size`, when given, sees the size
+// before anything is allocated or drawn, and may throw.
 TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int32_t h,
-                      const TTraceFacts* facts = nullptr);
+                      const TTraceFacts* facts = nullptr,
+                      const std::function<void(int64_t width, int32_t height)>& check_size = {});
 
 }  // namespace kestrova

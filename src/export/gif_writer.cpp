@@ -157,11 +157,15 @@ TGifColorMap OptimizeGifColorMap(const TBitmap8& bmp) {
   return map;
 }
 
+void CheckGifSize(int64_t w, int64_t h) {
+  if (w > kGifMaxSide || h > kGifMaxSide)
+    throw EPictureError("Диаграмма " + std::to_string(w) + " × " + std::to_string(h) +
+                        " точек слишком велика для формата GIF: не более 65535 точек по каждой стороне");
+}
+
 void WriteGif(const TBitmap8& bmp, TPictureSink& sink) {
   if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
-  if (bmp.Width > kGifMaxSide || bmp.Height > kGifMaxSide)
-    throw EPictureError("Диаграмма " + std::to_string(bmp.Width) + " × " + std::to_string(bmp.Height) +
-                        " точек слишком велика для формата GIF: не более 65535 точек по каждой стороне");
+  CheckGifSize(bmp.Width, bmp.Height);
 
   const TGifColorMap map = OptimizeGifColorMap(bmp);
   const int n = map.TableBits;

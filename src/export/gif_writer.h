@@ -12,6 +12,10 @@ namespace kestrova {
 
 inline constexpr int32_t kGifMaxSide = 65535;
 
+// Throws the EPictureError of a picture of w x h pixels beyond the format's
+// 16-bit sides, so a caller can refuse it before drawing.
+void CheckGifSize(int64_t w, int64_t h);
+
 // The colour table a GIF of the bitmap gets: unused palette entries dropped,
 // entries of the same colour merged, colours ordered by descending pixel count.
 // Equal counts keep the order of the colours' lowest palette index.

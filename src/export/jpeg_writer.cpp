@@ -113,6 +113,11 @@ int Compress(TJpegJob* job) {
 
 }  // namespace
 
+void CheckJpegSize(int64_t w, int64_t h) {
+  static_assert(kJpegMaxSide == JPEG_MAX_DIMENSION);
+  if (w > kJpegMaxSide || h > kJpegMaxSide) throw EJpegError(JERR_IMAGE_TOO_BIG);
+}
+
 void WriteJpeg(const TBitmap8& bmp, TPictureSink& sink) {
   if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
 

@@ -20,6 +20,13 @@ struct EJpegError : EPictureError {
   int Code;
 };
 
+// libjpeg's limit of a side.
+inline constexpr int64_t kJpegMaxSide = 65500;
+
+// Throws the EJpegError libjpeg would give for a picture of w x h pixels it
+// cannot hold, so a caller can refuse it before drawing.
+void CheckJpegSize(int64_t w, int64_t h);
+
 // Palette indices become RGB a strip of rows at a time, so no 24-bit copy of
 // the whole picture exists. A side beyond libjpeg's limit throws EJpegError
 // before any byte reaches the sink; an empty bitmap throws EPictureError.

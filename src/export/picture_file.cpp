@@ -152,7 +152,12 @@ TPictureSize SaveDiagram(const TTrace& trace, const TDiagramSettings& settings, 
                          int filterIndex, const TTraceFacts* facts) {
   const TPictureFileType& type = PictureFileType(filterIndex);
   if (type.Format != TPictureFormat::Svg) {
-    const TBitmap8 bmp = RenderBitmap(trace, settings, h, facts);
+    // A size the format cannot hold is refused before the bitmap is drawn.
+    const auto check_size = [&](int64_t w, int32_t bitmap_h) {
+      if (type.Format == TPictureFormat::Jpeg) CheckJpegSize(w, bitmap_h);
+      if (type.Format == TPictureFormat::Gif) CheckGifSize(w, bitmap_h);
+    };
+    const TBitmap8 bmp = RenderBitmap(trace, settings, h, facts, check_size);
     SavePicture(bmp, path, filterIndex);
     return {bmp.Width, bmp.Height};
   }

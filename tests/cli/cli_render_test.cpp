@@ -109,9 +109,17 @@ TEST_F(CliRenderTest, DrawingOrSavingThatFailsLeavesNoPicture) {
   // A diagram of 10^11 columns at 100 pixels per µs.
   const std::string huge = Write("huge.csv", "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n1000000000,0,0,0,0,0\n");
   const std::string fast = Write("fast.ini", "[main]\nPixPmsSpin=100\n");
-  for (const char* name : {"out.jpg", "out.png"}) {
-    EXPECT_EQ(Cli({"render", huge, "--ini", fast, "-o", Path(name)}), kExitFailure);
-    EXPECT_NE(err.find("Слишком большое изображение"), std::string::npos) << err;
+  // JPEG and GIF refuse its size before it is drawn, with their own
+  // messages; PNG, which could hold its sides, finds no memory for it.
+  const struct {
+    const char* name;
+    const char* error;
+  } too_big[] = {{"out.jpg", "JPEG error #41"},
+                 {"out.gif", "слишком велика для формата GIF"},
+                 {"out.png", "Слишком большое изображение"}};
+  for (const auto& c : too_big) {
+    EXPECT_EQ(Cli({"render", huge, "--ini", fast, "-o", Path(c.name)}), kExitFailure);
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
   }
   // An SVG of the same diagram with a grid line in every column.
   const std::string grid = Write("grid.ini", "[main]\nPixPmsSpin=100\nShowGrid=1\nVGridSp=1\n");

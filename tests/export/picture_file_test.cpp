@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "display/display_settings.h"
 #include "export/bmp_writer.h"
 #include "export/gif_writer.h"
 #include "export/jpeg_writer.h"
@@ -144,6 +145,32 @@ TEST_F(PictureSave, WriteProtectedFileIsRefusedAndKept) {
       EXPECT_EQ(Entries(), std::vector<std::string>{"diagram.gif"});
     }
     fs::remove(p);
+  }
+}
+
+// 10^8 columns: JPEG and GIF refuse the size with their own errors before a
+// bitmap is made, which at 2.35 * 10^10 pixels could not be had at all.
+TEST_F(PictureSave, SizeTheFormatCannotHoldIsRefusedBeforeDrawing) {
+  TTrace trace;
+  trace.Append({0, 0});
+  trace.Append({50e6, 0x10});
+  trace.Append({100e6, 0});
+  const TDiagramSettings settings = DefaultDisplaySettings();
+  const struct {
+    const char* name;
+    int filter;
+    const char* error;
+  } cases[] = {{"wide.jpg", 1, "JPEG error #41"},
+               {"wide.gif", 4, "Диаграмма 100000000 × 235 точек слишком велика для формата GIF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      SaveDiagram(trace, settings, 235, (Dir / c.name).string(), c.filter);
+      ADD_FAILURE() << "saved";
+    } catch (const EPictureError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(Entries().empty());
   }
 }
 

@@ -82,9 +82,11 @@ class TTrace {
   // chunks_ - 1 exist.
   TTraceRecord** dir_ = nullptr;
   size_t chunks_ = 0;
-  std::atomic<size_t> size_{0};
   size_t capacity_ = 0;
   size_t limit_ = SIZE_MAX;
+  // On a cache line of its own: a reader polling the length then costs the
+  // writer one line per record, and nothing per pass.
+  alignas(64) std::atomic<size_t> size_{0};
 };
 
 }  // namespace kestrova

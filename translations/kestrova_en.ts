@@ -112,8 +112,8 @@
         <translation>Not enough memory to write the PNG</translation>
     </message>
     <message>
-        <source>Ошибка PNG: </source>
-        <translation>PNG error: </translation>
+        <source>Ошибка PNG: %1</source>
+        <translation>PNG error: %1</translation>
     </message>
 </context>
 <context>

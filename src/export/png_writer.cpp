@@ -80,7 +80,7 @@ void WritePng(const TBitmap8& bmp, TPictureSink& sink) {
   const bool done = Compress(png, info, bmp);
   png_destroy_write_struct(&png, &info);
   if (job.SinkError) std::rethrow_exception(job.SinkError);
-  if (!done) throw EPictureError(std::string(Tr("Ошибка PNG: ")) + job.Message);
+  if (!done) throw EPictureError(Tr("Ошибка PNG: %1", job.Message));
 }
 
 std::vector<uint8_t> EncodePng(const TBitmap8& bmp) {

@@ -19,12 +19,6 @@ constexpr int kFontPx = 11;
 // No element is longer.
 constexpr size_t kElementBound = 4096;
 
-std::string Replace(std::string text, std::string_view hole, const std::string& value) {
-  const size_t at = text.find(hole);
-  if (at != std::string::npos) text.replace(at, hole.size(), value);
-  return text;
-}
-
 class TSvgShapes final : public IDiagramShapes {
  public:
   TSvgShapes(std::string& out, int64_t w, int32_t h) : Out(out), W(w), H(h) {
@@ -96,9 +90,9 @@ class TSvgShapes final : public IDiagramShapes {
     if (Out.capacity() - Out.size() < kElementBound)
       Out.reserve(std::min(2 * Out.capacity() + kElementBound, kSvgMaxBytes + 2 * kElementBound));
     if (Out.size() <= kSvgMaxBytes) return;
-    std::string text = Tr("Рисунок SVG диаграммы %1 × %2 точек занял бы больше 256 МБ: уменьшите масштаб или "
-                          "уберите сетку");
-    throw EPictureError(Replace(Replace(std::move(text), "%1", std::to_string(W)), "%2", std::to_string(H)));
+    throw EPictureError(Tr("Рисунок SVG диаграммы %1 × %2 точек занял бы больше 256 МБ: уменьшите масштаб или "
+                           "уберите сетку",
+                           W, H));
   }
 
   std::string& Out;

@@ -505,7 +505,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   }
   ShowAccessText(route.AccessText, result.Scheduling);
   StatusBar1->SetPanelText(
-      2, tr("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(result.CaptureEndTick - result.S0)));
+      2, tr("Время последнего захвата: %1 ms").arg(static_cast<uint32_t>(FCaptureEndTick) - result.S0));
   // A trace stopped while recording is what the user stopped to look at.
   TakeNewTrace(!FStopRequested || result.RecordingPasses > 0);
   if (result.Failure == TCaptureFailure::TraceFull)

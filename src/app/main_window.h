@@ -244,11 +244,15 @@ class TMainWindow : public QWidget {
   bool follow_newest_ = false;        // the next drawing scrolls to the newest record
 
   uint32_t FCaptureTime = 0;
+  // Tick count at the end of the last recording; the status bar's capture
+  // time runs from the recording's start to it.
   int32_t FCaptureEndTick = 0;
   std::atomic<bool> FStopRequested{false};
   uint16_t FPortAddress = 0;
   TTrace FTrace;
-  intptr_t FPortHandle = 0;  // the COM device held during a capture; 0: none
+  // No FPortHandle: the COM device held during a capture is the route's
+  // IComDevice, which RunCapture opens before the set-up and releases at the
+  // end, whatever way the capture ends.
 };
 
 }  // namespace kestrova

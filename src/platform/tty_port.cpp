@@ -131,6 +131,29 @@ std::string OpenErrorText(const std::string& device, int err) {
   }
 }
 
+// What a failed Open has taken so far, given back in reverse order: the
+// exclusive mode, the lock, the descriptor.
+struct TOpenGuard {
+  TOpenGuard(const TTySysCalls& sys, int fd) : sys_(sys), fd_(fd) {}
+  ~TOpenGuard() {
+    if (fd_ < 0) return;
+    if (exclusive) sys_.IoctlNone(fd_, TIOCNXCL);
+    if (locked) sys_.Flock(fd_, LOCK_UN);
+    sys_.Close(fd_);
+  }
+  TOpenGuard(const TOpenGuard&) = delete;
+  TOpenGuard& operator=(const TOpenGuard&) = delete;
+  // The port keeps all of it.
+  void Release() { fd_ = -1; }
+
+  bool locked = false;
+  bool exclusive = false;
+
+ private:
+  const TTySysCalls& sys_;
+  int fd_;
+};
+
 }  // namespace
 
 const TTySysCalls& TTySysCalls::Real() {
@@ -168,34 +191,28 @@ bool TTyPort::Open(uint16_t base) {
     error_ = OpenErrorText(device_, errno);
     return false;
   }
+  TOpenGuard guard(sys_, fd);
   // Another program must not change the lines under a running capture. The
   // flock first, so that a device held elsewhere is left as it was; it also
   // keeps out root, whom TIOCEXCL lets through.
   if (sys_.Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error_ = OpenErrorText(device_, errno);
-    sys_.Close(fd);
     return false;
   }
+  guard.locked = true;
   if (sys_.IoctlNone(fd, TIOCEXCL) != 0) {
     error_ = OpenErrorText(device_, errno);
-    sys_.Flock(fd, LOCK_UN);
-    sys_.Close(fd);
     return false;
   }
+  guard.exclusive = true;
   int bits = 0;
   if (sys_.IoctlInt(fd, TIOCMGET, &bits) != 0) {
     error_ = "Устройство " + device_ + " не даёт доступа к линиям модема";
-    sys_.IoctlNone(fd, TIOCNXCL);
-    sys_.Flock(fd, LOCK_UN);
-    sys_.Close(fd);
     return false;
   }
   termios t{};
   if (sys_.TcGetAttr(fd, &t) != 0) {
     error_ = "Устройство " + device_ + " не является последовательным портом";
-    sys_.IoctlNone(fd, TIOCNXCL);
-    sys_.Flock(fd, LOCK_UN);
-    sys_.Close(fd);
     return false;
   }
   lcr_ = LcrFromCflag(t.c_cflag);
@@ -211,11 +228,9 @@ bool TTyPort::Open(uint16_t base) {
   CflagFromLcr(lcr_, t.c_cflag);
   if (sys_.TcSetAttr(fd, TCSANOW, &t) != 0) {
     error_ = "Не удалось настроить " + device_ + ": " + std::strerror(errno);
-    sys_.IoctlNone(fd, TIOCNXCL);
-    sys_.Flock(fd, LOCK_UN);
-    sys_.Close(fd);
     return false;
   }
+  guard.Release();
   fd_ = fd;
   base_ = base;
   tiocm_ = bits;

@@ -417,7 +417,7 @@ The program uses components:
     </message>
     <message>
         <source>Импульс %1: %2</source>
-        <translation>Pulse at %1: %2</translation>
+        <translation>Pulse at level %1: %2</translation>
     </message>
     <message>
         <source>Период: %1 (%2), заполнение %3</source>
@@ -559,14 +559,6 @@ Choose a signal for each line:</translation>
         <translation>MHz</translation>
     </message>
     <message>
-        <source>Отрезок</source>
-        <translation>Span</translation>
-    </message>
-    <message>
-        <source>длина</source>
-        <translation>length</translation>
-    </message>
-    <message>
         <source>Использование: kestrova-cli measure ТРАССА [--from МКС] [--to МКС] [--json]
 
 Измерения на отрезке трассы (.vcd или .csv) для каждой линии CTS, DSR, RI,
@@ -693,6 +685,10 @@ Options:
                  (every option, baud=auto replaced by the rate found) and
                  annotations (start_us, end_us, type, the type&apos;s fields, errors)
 </translation>
+    </message>
+    <message>
+        <source>Отрезок: %1 … %2, длина %3</source>
+        <translation>Span: %1 … %2, length %3</translation>
     </message>
 </context>
 </TS>

@@ -50,8 +50,7 @@ std::string MeasureJson(const TSpanFigures& s) {
 std::string MeasureTable(const TSpanFigures& s) {
   const std::string span = s.SpanHz ? DurationText(s.SpanUs, true) + " (" + FrequencyText(*s.SpanHz) + ")"
                                     : DurationText(s.SpanUs, true);
-  std::string out = std::string(Tr("Отрезок")) + ": " + DurationText(s.FromUs, true) + " … " + DurationText(s.ToUs, true) +
-                    ", " + Tr("длина") + " " + span + "\n";
+  std::string out = Tr("Отрезок: %1 … %2, длина %3", DurationText(s.FromUs, true), DurationText(s.ToUs, true), span) + "\n";
   const std::vector<TFigureRow> rows = FigureRows(s, true);
   // Columns padded by characters, not bytes: the texts are UTF-8.
   const auto width = [](const std::string& t) {

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   return RunApplication(argc, argv, [&] {
     TWindowRig rig;
     rig.Ports = &ports;
+    rig.Sched = &TSchedSysCalls::Real();
     rig.Clock = &uart->Clock();
     return rig;
   });

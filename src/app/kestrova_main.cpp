@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   return RunApplication(argc, argv, [&] {
     TWindowRig rig;
     rig.Ports = &ports;
+    rig.Sched = &TSchedSysCalls::Real();
     return rig;
   });
 }

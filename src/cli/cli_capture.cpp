@@ -26,17 +26,6 @@ constexpr uint32_t kCalibrationMs = 2000;
 constexpr uint64_t kArmingNs = 1000000000;
 constexpr uint32_t kArmingMs = 1000;
 
-// The text with %1, %2, ... replaced by the arguments.
-std::string Fill(const char* text, std::initializer_list<std::string> args) {
-  std::string s = text;
-  int k = 1;
-  for (const std::string& a : args) {
-    const std::string mark = "%" + std::to_string(k++);
-    if (const size_t at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), a);
-  }
-  return s;
-}
-
 // What both runs share: Ctrl+C, which stops the capture in any phase, and
 // the progress on one line of a terminal while the capture waits and
 // records.
@@ -95,8 +84,7 @@ class TCliHost : public ICaptureHost {
     if (recording_ && recording_->Started()) {
       const uint32_t ms = std::min(static_cast<uint32_t>(clock_.TickCount() - recording_->S0()), capture_ms_);
       const size_t n = trace_.size();
-      line = Fill(Tr("Запись: %1 из %2 ms, изменений: %3"),
-                  {std::to_string(ms), std::to_string(capture_ms_), std::to_string(n > 0 ? n - 1 : 0)});
+      line = Tr("Запись: %1 из %2 ms, изменений: %3", ms, capture_ms_, n > 0 ? n - 1 : 0);
     } else if (arming_) {
       line = Tr("Подготовка…");
     } else {

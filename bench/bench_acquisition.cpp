@@ -3,6 +3,10 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "acquisition/capture.h"
 #include "platform/demo_uart.h"
 #include "platform/sim_uart.h"
@@ -62,6 +66,71 @@ void BM_RecordingPassOverhead(benchmark::State& state) {
   RunPasses(state, port, clock, 100);  // 102,400 passes
 }
 BENCHMARK(BM_RecordingPassOverhead)->Unit(benchmark::kMicrosecond);
+
+// The modem status changes every 2^shift reads: each change is a record the
+// loop stores and publishes.
+class TChangingBackend final : public IPortBackend {
+ public:
+  explicit TChangingBackend(uint32_t shift) : shift_(shift) {}
+  bool Open(uint16_t) override { return true; }
+  void Close() override {}
+  bool Opened() const override { return true; }
+  uint8_t In(uint16_t) override { return (++reads_ >> shift_) & 1 ? 0x10 : 0x00; }
+  void Out(uint16_t, uint8_t) override {}
+
+ private:
+  uint32_t shift_;
+  uint32_t reads_ = 0;
+};
+
+// The recording loop storing a change every 2^arg(0) passes, while a reader
+// thread polls the published progress (the length): arg(1) 0 none, 1 every
+// 100 µs (the window polls every 100 ms), 2 as fast as it can. The
+// difference of per_pass to no reader is what publishing costs.
+void BM_RecordingPassPublishing(benchmark::State& state) {
+  TChangingBackend backend(static_cast<uint32_t>(state.range(0)));
+  TSmallPort port(&backend);
+  TCountingClock clock;
+  THighResTimer timer(clock);
+  TTrace trace;
+  std::atomic<bool> stop{false};
+  TRecordingLoop loop(port, clock, timer, trace, stop);
+  // The reader's own flags on lines of their own, so that only what the
+  // loop publishes is shared.
+  alignas(64) std::atomic<bool> quit{false};
+  alignas(64) std::atomic<uint64_t> polls{0};
+  std::thread reader;
+  if (state.range(1)) {
+    reader = std::thread([&] {
+      double sum = 0;
+      uint64_t n_polls = 0;
+      while (!quit.load(std::memory_order_relaxed)) {
+        sum += static_cast<double>(trace.size());
+        ++n_polls;
+        if (state.range(1) == 1) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      polls = n_polls;
+      benchmark::DoNotOptimize(sum);
+    });
+  }
+  uint64_t passes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    trace.SetLength(1);  // the reader may see the length fall: it only reads below it
+    state.ResumeTiming();
+    timer.StartTiming();
+    passes += loop.Run(kBase, 0, clock.TickCount(), 100).Passes;
+  }
+  quit = true;
+  if (reader.joinable()) reader.join();
+  state.counters["per_pass"] =
+      benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["polls"] = static_cast<double>(polls.load());
+}
+BENCHMARK(BM_RecordingPassPublishing)
+    ->ArgsProduct({{0, 4, 10}, {0, 1, 2}})
+    ->ArgNames({"every_log2", "reader"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrova

@@ -186,11 +186,11 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
         progress.Start(result.S0);
         TRecordingLoop loop(port, clock, timer, trace, stop_requested);
         rec = loop.Run(b, m, result.S0, settings.CaptureTime);
-        progress.EndLoop();
         // Closing record; the loop left room for it.
         result.CaptureEndTick = clock.TickCount();
         timer.StopTiming();
         const double dt = timer.ElapsedTime();
+        progress.EndLoop();
         trace.Append({StampAfter(trace.back().Time, dt), 0});
         timer.SetEnabled(false);
       }
@@ -201,7 +201,12 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     progress.End();
     host.RecordingEnded();
   });
-  host.WaitRecording(progress);
+  try {
+    host.WaitRecording(progress);
+  } catch (...) {
+    recorder.join();  // the recording ends by itself
+    throw;
+  }
   recorder.join();
   result.RecordingPasses = rec.Passes;
   if (failure) std::rethrow_exception(failure);

@@ -9,6 +9,10 @@ bash scripts/setup.sh
 bash scripts/setup.sh --lean qemu-system-x86 busybox-static linux-image-cloud-amd64 sigrok-cli xvfb x11-utils \
   libxml2-utils librsvg2-bin ||
   echo "warning: the guest, sigrok, X server and SVG tool packages are not installed; their tests will be skipped" >&2
+# clang with its libFuzzer runtime for the sanitizer build; without them that
+# build uses the default compiler and the fuzz targets skip.
+bash scripts/setup.sh --lean clang libclang-rt-14-dev ||
+  echo "warning: clang and libFuzzer are not installed; the fuzz targets will be skipped" >&2
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-test -j"$(nproc)"
 # The Debian package, which the package test unpacks and runs.
@@ -16,5 +20,19 @@ bash scripts/package.sh
 # The core and kestrova-cli must keep building where Qt is not installed.
 cmake -S . -B build-core -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_GUI=OFF -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=OFF >/dev/null
 cmake --build build-core -j"$(nproc)" --target kestrova-cli
-cd build-test
-QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest -j"$(nproc)" --output-on-failure)
+# The unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer,
+# which stop at the first report.
+compilers=()
+if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE=ON -DKESTROVA_BENCH=OFF \
+  "${compilers[@]}" >/dev/null
+cmake --build build-sanitize -j"$(nproc)"
+cd build-sanitize
+export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0"
+ctest -j"$(nproc)" -LE fuzz --output-on-failure
+# Then each fuzz target for 20 s, all at once: the time stays 20 s on any
+# number of cores.
+fuzz_targets=$(ctest -N -L fuzz | grep -c 'Test *#' || true)
+ctest -j"${fuzz_targets:-1}" -L fuzz --output-on-failure

@@ -654,6 +654,12 @@ double TraceNsToTime(uint64_t ns) { return static_cast<double>(static_cast<Exten
 
 void WriteVcd(const TTrace& trace, std::ostream& os) {
   CheckWritable(trace);
+  // Records that share a stamp push the ones after them on by a stamp each;
+  // at the time limit that would give a file the reader refuses.
+  int64_t last_ns = -1;
+  for (size_t i = 0; i < trace.size(); ++i) last_ns = std::max(TraceTimeToNs(trace[i].Time), last_ns + 1);
+  if (TraceNsToTime(static_cast<uint64_t>(last_ns)) > kTraceFileMaxTimeUs)
+    throw ETraceFileError(Tr("записи с одинаковым временем у предела времени: в VCD их отметки вышли бы за предел"), 0);
   static const char* kLineCodes[4] = {"C", "D", "R", "K"};
   std::string out;
   out += "$version Kestrova 1.2 $end\n";

@@ -56,7 +56,8 @@ constexpr size_t kTraceFileMaxLine = 1 << 16;   // characters in a CSV line or a
 
 // Both writers refuse (ETraceFileError) a trace that could not be read back:
 // no records, a time that is negative, not finite, beyond the limit or
-// smaller than the one before, a state that is not a whole number 0..255.
+// smaller than the one before, a state that is not a whole number 0..255;
+// the VCD writer also a trace whose rising stamps would pass the limit.
 void WriteVcd(const TTrace& trace, std::ostream& os);
 void WriteCsv(const TTrace& trace, std::ostream& os);
 

@@ -501,6 +501,15 @@ TEST(TraceFileWriters, RefuseTracesThatWouldNotReadBack) {
     EXPECT_THROW(WriteVcd(t, os), ETraceFileError);
     EXPECT_THROW(WriteCsv(t, os), ETraceFileError);
   }
+  // Two records at the limit read from CSV, but their rising VCD stamps would
+  // end past it.
+  const TTrace at_limit = MakeTrace({{0, 0}, {kTraceFileMaxTimeUs, 0}, {kTraceFileMaxTimeUs, 0}});
+  std::ostringstream csv, vcd;
+  WriteCsv(at_limit, csv);
+  EXPECT_THROW(WriteVcd(at_limit, vcd), ETraceFileError);
+  EXPECT_TRUE(vcd.str().empty());
+  std::ostringstream fits;
+  WriteVcd(MakeTrace({{0, 0}, {kTraceFileMaxTimeUs - 0.001, 0}, {kTraceFileMaxTimeUs, 0}}), fits);
 }
 
 class TraceFileOnDisk : public ::testing::Test {

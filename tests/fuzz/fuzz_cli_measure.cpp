@@ -1,5 +1,4 @@
 // The arguments of "kestrova-cli measure".
-#include <charconv>
 #include <cmath>
 
 #include "fuzz_cli.h"
@@ -15,21 +14,16 @@ void Check(const TMeasureOptions& o) {
   Require(!o.ToUs || (std::isfinite(*o.ToUs) && *o.ToUs >= o.FromUs), "--to not a time after --from");
 }
 
-std::string Number(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 std::vector<std::string> Plain(const TMeasureOptions& o) {
-  std::vector<std::string> a{o.Trace, "--from", Number(o.FromUs)};
-  if (o.ToUs) a.insert(a.end(), {"--to", Number(*o.ToUs)});
+  std::vector<std::string> a{o.Trace, "--from", fuzz::Number(o.FromUs)};
+  if (o.ToUs) a.insert(a.end(), {"--to", fuzz::Number(*o.ToUs)});
   if (o.Json) a.push_back("--json");
+  fuzz::AddLines(a, o.Lines);
   return a;
 }
 
 bool Same(const TMeasureOptions& a, const TMeasureOptions& b) {
-  return a.Trace == b.Trace && a.FromUs == b.FromUs && a.ToUs == b.ToUs && a.Json == b.Json;
+  return a.Trace == b.Trace && a.FromUs == b.FromUs && a.ToUs == b.ToUs && a.Json == b.Json && a.Lines == b.Lines;
 }
 
 void FuzzOne(std::string_view input) { fuzz::FuzzCliParser(input, cli::ParseMeasureOptions, Check, Plain, Same); }

@@ -123,9 +123,20 @@ inline void CheckTraceRoundTrips(const TTrace& trace) {
   const TTrace csv = ReadBack(Written(trace, WriteCsv, "the CSV writer"), TTraceFormat::Csv, "our CSV");
   Require(csv == trace, "CSV round trip changes the trace: " + TraceDifference(csv, trace));
 
-  const std::string vcd_text = Written(trace, WriteVcd, "the VCD writer");
+  TTrace first;
+  first.Append({0, 0});
+  const TTrace rounded = RoundedToStamps(trace, TimescaleOf(Written(first, WriteVcd, "the VCD writer")));
+  std::string vcd_text;
+  try {
+    std::ostringstream os;
+    WriteVcd(trace, os);
+    vcd_text = os.str();
+  } catch (const ETraceFileError& e) {
+    // Only where its rising stamps would pass the limit.
+    Require(rounded.back().Time > kTraceFileMaxTimeUs, std::string("the VCD writer refuses a trace that was read: ") + e.what());
+    return;
+  }
   const TTrace vcd = ReadBack(vcd_text, TTraceFormat::Vcd, "our VCD");
-  const TTrace rounded = RoundedToStamps(trace, TimescaleOf(vcd_text));
   Require(SameToTheUlp(vcd, rounded),
           "VCD round trip is not the trace rounded to the timescale: " + TraceDifference(vcd, rounded));
 
@@ -139,13 +150,31 @@ namespace kestrova::fuzz {
 
 // A trace reader as opening a file with that extension runs it: any bytes
 // either fail with a line error or give a trace with the properties above.
+// A VCD whose signals are not named after the lines is read again with its
+// first four one-bit signals, as the window's choice offers them.
 inline void FuzzTraceReader(std::string_view input, TTraceFormat extension) {
-  std::istringstream is{std::string(input)};
+  const std::string text(input);
   TTrace trace;
   try {
+    std::istringstream is(text);
     trace = ReadTrace(is, TTraceFormat::Auto, extension);
   } catch (const ETraceFileError&) {
-    return;
+    TTraceSignals signals;
+    try {
+      std::istringstream is(text);
+      signals = ListTraceSignals(is, extension);
+    } catch (const ETraceFileError&) {
+      return;
+    }
+    if (!signals.IsVcd || signals.NamesMatch || signals.OneBit.empty()) return;
+    TVcdLineChoice lines;
+    for (size_t k = 0; k < lines.size() && k < signals.OneBit.size(); ++k) lines[k] = signals.OneBit[k];
+    try {
+      std::istringstream is(text);
+      trace = ReadTrace(is, TTraceFormat::Auto, extension, kTraceFileMaxRecords, lines);
+    } catch (const ETraceFileError&) {
+      return;
+    }
   }
   CheckTraceRoundTrips(trace);
 }

@@ -5,8 +5,7 @@ add_compile_options(${KESTROVA_SANITIZE_FLAGS})
 add_link_options(${KESTROVA_SANITIZE_FLAGS})
 
 # libFuzzer comes with clang (Debian: libclang-rt-NN-dev); the fuzz targets
-# are built only where a program links with it. The libraries then carry the
-# coverage the fuzzer steers by.
+# are built only where a program links with it.
 include(CheckCXXSourceCompiles)
 set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
 check_cxx_source_compiles([[
@@ -15,6 +14,3 @@ check_cxx_source_compiles([[
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
 ]] KESTROVA_HAVE_LIBFUZZER)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(KESTROVA_HAVE_LIBFUZZER)
-  add_compile_options(-fsanitize=fuzzer-no-link)
-endif()

@@ -24,7 +24,7 @@ cmake --build build-core -j"$(nproc)" --target kestrova-cli
 # The unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer,
 # which stop at the first report.
 compilers=()
-if command -v clang++ >/dev/null; then compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+if command -v clang++ >/dev/null; then compilers=(-DCMAKE_CXX_COMPILER=clang++); fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZE=ON -DKESTROVA_BENCH=OFF \
   "${compilers[@]}" >/dev/null
 cmake --build build-sanitize -j"$(nproc)"

@@ -115,6 +115,10 @@
         <source>Ошибка PNG: %1</source>
         <translation>PNG error: %1</translation>
     </message>
+    <message>
+        <source>записи с одинаковым временем у предела времени: в VCD их отметки вышли бы за предел</source>
+        <translation>records sharing a time at the time limit: in a VCD their stamps would pass the limit</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::TAboutForm</name>

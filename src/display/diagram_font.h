@@ -1,9 +1,9 @@
 #pragma once
 // The built-in bitmap font of the diagram: a small sans-serif face with a
-// 13-pixel text cell, no anti-aliasing. It covers what the diagram and the
-// readouts write (digits, ',', '.', '-', '+', 'E', ' ', the letters of the row
-// labels and of "INF"/"NAN", and Cyrillic 'м', 'к', 'с'); any other character
-// is drawn as a small box. Strings are UTF-8.
+// 13-pixel text cell, no anti-aliasing. It covers printable ASCII (the
+// diagram's captions and labels, and what the decoder bands write) and
+// Cyrillic 'м', 'к', 'с'; any other character is drawn as a small box.
+// Strings are UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -65,10 +65,10 @@ TEST(DiagramFont, DigitsShareOneWidthAndEveryCellIs13High) {
 }
 
 TEST(DiagramFont, EveryCharacterHasItsOwnGlyphAndUnknownOnesAreABox) {
-  const std::vector<std::string> chars = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ",", ".", "-", "+",
-                                          "E", "C", "T", "S", "D", "R", "I", "N", "A", "F", "м", "к", "с"};
+  std::vector<std::string> chars = {"м", "к", "с"};
+  for (char c = '!'; c <= '~'; ++c) chars.push_back(std::string(1, c));
   std::set<std::vector<uint8_t>> seen;
-  const auto box = Draw("?", TextWidth("?"));
+  const auto box = Draw("ж", TextWidth("ж"));
   for (const std::string& c : chars) {
     const int32_t w = TextWidth(c);
     ASSERT_GT(w, 0) << c;
@@ -83,8 +83,8 @@ TEST(DiagramFont, EveryCharacterHasItsOwnGlyphAndUnknownOnesAreABox) {
   const auto space = Draw(" ", TextWidth(" "));
   EXPECT_EQ(std::count(space.begin(), space.end(), 1), 0);
   // Unknown characters, malformed UTF-8 included, all draw the box.
-  for (std::string u : {"?", "ж", "\xD0", "\xFF", "x"}) EXPECT_EQ(Draw(u, TextWidth(u)), box) << u;
-  EXPECT_EQ(TextWidth("\xD0\xB6"), TextWidth("?"));  // one two-byte character, one box
+  for (std::string u : {"ж", "\xD0", "\xFF", "\x01", "\x7F"}) EXPECT_EQ(Draw(u, TextWidth(u)), box) << u;
+  EXPECT_EQ(TextWidth("\xD0\xB6"), TextWidth("\x01"));  // one two-byte character, one box
 }
 
 TEST(DiagramFont, TextIsOpaqueExactlyOverItsExtentAndClipped) {

@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "acquisition/decoders/decoder.h"
 #include "decoder_signals.h"
+#include "display/decoder_band.h"
 
 namespace kestrova {
 namespace {
@@ -41,6 +45,24 @@ void BM_DecodeUartMillionBytes(benchmark::State& state) {
   state.counters["annotations"] = double(bytes);
 }
 BENCHMARK(BM_DecodeUartMillionBytes)->Unit(benchmark::kMillisecond);
+
+// One 1920-column view of the band of those 10^6 bytes, at 1 px/µs (about
+// 20 bytes in view) and at 1/100 px/µs (2000 in view, many per column), at a
+// scroll offset of arg per mille of the diagram's width.
+void BM_PaintBandView(benchmark::State& state, float scale) {
+  static const TDecoderResult r = Decode(ParseDecoder("uart:line=RI,baud=115200"), UartMillionBytes());
+  const TDecoderBand band{&r, "uart RI"};
+  const int64_t width = int64_t(double(UartMillionBytes().back().Time) * scale);
+  const int64_t x0 = std::max<int64_t>(0, std::min(width - 1920, width / 1000 * state.range(0)));
+  std::vector<uint8_t> px(size_t(1920) * kBandHeight);
+  for (auto _ : state) {
+    PaintDecoderBand(band, scale, x0, 1920, px.data(), 1920);
+    benchmark::DoNotOptimize(px.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_PaintBandView, scale_1, 1.0f)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PaintBandView, scale_1_100, 0.01f)->Arg(0)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrova

@@ -19,6 +19,7 @@
 #include "acquisition/trace_file.h"
 #include "app/about_form.h"
 #include "app/application.h"
+#include "app/decoder_panel.h"
 #include "app/measure_panel.h"
 #include "app/trace_lines.h"
 #include "app/widgets/error_report.h"
@@ -27,6 +28,7 @@
 #include "display/diagram_palette.h"
 #include "display/display_settings.h"
 #include "display/time_text.h"
+#include "export/decoder_picture.h"
 #include "export/picture_file.h"
 #include "platform/ini_file.h"
 
@@ -138,6 +140,7 @@ TMainWindow::TMainWindow(IDialogs& dialogs, TWindowRig rig, QWidget* parent)
   SetTabOrder();
   WireEvents();
   measure_ = new TMeasurePanel(*this);
+  decoders_ = new TDecoderPanel(*this);
   // The start-up runs with the global already naming this window.
   if (!MainWindow) MainWindow = this;
   Guarded([this] { FormCreate(this); });
@@ -145,6 +148,8 @@ TMainWindow::TMainWindow(IDialogs& dialogs, TWindowRig rig, QWidget* parent)
 
 TMainWindow::~TMainWindow() {
   // The panel reaches into the controls, which go before it otherwise.
+  delete decoders_;
+  decoders_ = nullptr;
   delete measure_;
   measure_ = nullptr;
   // Handlers must not run on a half-destroyed window.
@@ -332,9 +337,13 @@ void TMainWindow::LayoutClient() {
   const int w = width(), h = height();
   RzPanel1->setGeometry(0, 0, w, kToolStripHeight);
   ScrollBox1->setGeometry(0, kToolStripHeight, w, kDiagramHeight);
-  Panel1->setGeometry(0, kToolStripHeight + kDiagramHeight, w, kMarkerStripHeight);
-  const int settings_height = std::max(0, h - kSettingsTop - kStatusBarHeight);
-  RzGroupBox1->setGeometry(0, kSettingsTop, w, settings_height);
+  // The decoders' bands, when there are any, sit between the diagram and
+  // the marker strip, and move everything below them down.
+  const int strip = decoders_ ? decoders_->StripHeight() : 0;
+  if (decoders_) decoders_->PlaceStrip(kToolStripHeight + kDiagramHeight, w);
+  Panel1->setGeometry(0, kToolStripHeight + kDiagramHeight + strip, w, kMarkerStripHeight);
+  const int settings_height = std::max(0, h - kSettingsTop - strip - kStatusBarHeight);
+  RzGroupBox1->setGeometry(0, kSettingsTop + strip, w, settings_height);
   PageControl->setGeometry(RzGroupBox1->contentsRect());
   StatusBar1->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
 }
@@ -429,6 +438,7 @@ void TMainWindow::BackToIdle() {
 void TMainWindow::TakeNewTrace(bool draw) {
   facts_.reset();
   measure_->TraceReplaced();
+  decoders_->TraceReplaced();
   const int32_t max = TrackBarMaxFor(FTrace.empty() ? 0 : FTrace.back().Time);
   TrackBar1->SetMax(max);
   TrackBar2->SetMax(max);
@@ -459,6 +469,7 @@ void TMainWindow::StartButtonClick(QObject*) {
   shown_trace_ = std::move(FTrace);
   FTrace = TTrace();
   measure_->TraceReplaced();
+  decoders_->TraceReplaced();
   std::optional<TTraceFacts> old_facts = std::move(facts_);
   facts_.reset();
   if (renderer_) {
@@ -498,6 +509,7 @@ void TMainWindow::StartButtonClick(QObject*) {
     FTrace = std::move(shown_trace_);
     shown_trace_ = TTrace();
     measure_->TraceReplaced();
+    decoders_->TraceReplaced();
     facts_ = std::move(old_facts);
     if (renderer_) renderer_ = std::make_unique<TDiagramRenderer>(FTrace, renderer_->Settings(), facts_ ? &*facts_ : nullptr);
     dialogs_.MessageBox(QString::fromUtf8(kApplicationTitle), FromUtf8(result.Error), TMessageIcon::Error);
@@ -577,6 +589,8 @@ void TMainWindow::FormCreate(QObject*) {
   else
     GridInMS->SetChecked(true);
 
+  decoders_->Load(ini);
+
   // The window shows at once; a measured rate follows in panel 1, and a
   // capture started meanwhile waits for it while arming.
   HighResTimer1.CalibrateInBackground(2000, [this] {
@@ -630,8 +644,8 @@ void TMainWindow::SaveImgButtonClick(QObject*) {
   name = CompleteFileName(name, type);
   SavePictureDialog1.FileName = FromUtf8(name);
   const TTraceFacts* facts = facts_ && !live ? &*facts_ : nullptr;
-  SaveDiagram(trace, renderer_ ? renderer_->Settings() : DisplaySettings(), ScrollBox1->PictureHeight(), name, type,
-              facts);
+  SaveDiagramWithBands(trace, renderer_ ? renderer_->Settings() : DisplaySettings(), ScrollBox1->PictureHeight(), name,
+                       type, live ? std::vector<TDecoderBand>() : decoders_->PictureBands(), facts);
 }
 
 void TMainWindow::FormClose(QObject*) {
@@ -659,6 +673,7 @@ void TMainWindow::FormClose(QObject*) {
   for (int k = 0; k < 4; ++k) WriteNumber(ini, key::Color[k], static_cast<int32_t>(rows[k].Color->Color()));
   WriteText(ini, key::GridIn, GridInMCS->Checked() ? "mcs" : "ms");
   WriteText(ini, key::WindowState, isMaximized() && !isMinimized() ? "wsMaximized" : "wsNormal");
+  decoders_->Save(ini);
 }
 
 void TMainWindow::CaptureTimeChange(QObject*) {
@@ -828,7 +843,9 @@ void TMainWindow::OpenTraceExecute(QObject*) {
 
 void TMainWindow::DrawDiagram() {
   const uint32_t t0 = GetTickCount();
-  if (measure_) measure_->Refresh();  // none while the window is built or torn down
+  // None while the window is built or torn down.
+  if (measure_) measure_->Refresh();
+  if (decoders_) decoders_->Refresh();
   const TDiagramSettings settings = DisplaySettings();
   const bool follow = std::exchange(follow_newest_, false);
   std::unique_ptr<TDiagramRenderer> renderer;

@@ -41,6 +41,7 @@ struct TWindowRig {
 };
 
 class TMeasurePanel;
+class TDecoderPanel;
 
 class TMainWindow : public QWidget {
   Q_OBJECT
@@ -134,6 +135,8 @@ class TMainWindow : public QWidget {
   bool Capturing() const { return capturing_; }
   // The measurements page, edge markers and zoom.
   TMeasurePanel* Measure() const { return measure_; }
+  // The decoders page, their list and the bands under the diagram.
+  TDecoderPanel* Decoders() const { return decoders_; }
   // A trace that did not come from a capture (an opened file) takes the
   // place of the current one, as a finished capture's does.
   void ReplaceTrace(TTrace trace);
@@ -171,6 +174,7 @@ class TMainWindow : public QWidget {
 
  private:
   friend struct TMainWindowProbe;  // tests read the fields
+  friend class TDecoderPanel;      // lays the window out again when its strip changes
 
   void DrawDiagram();
   TDiagramSettings DisplaySettings();
@@ -221,6 +225,7 @@ class TMainWindow : public QWidget {
   IDialogs& dialogs_;
   IDialogs* previous_error_dialogs_;
   TMeasurePanel* measure_ = nullptr;  // a child of the window
+  TDecoderPanel* decoders_ = nullptr;  // a child of the window
   TWindowRig rig_;
   IClock& clock_;
   bool centred_ = false;

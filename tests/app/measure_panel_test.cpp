@@ -106,7 +106,7 @@ class MeasurePanelTest : public ::testing::Test {
 TEST_F(MeasurePanelTest, PageShowsTheFiguresOfABForEachShownRowInTheUnitChosen) {
   TMainWindow& w = *window;
   // A page of its own after the two of the settings.
-  ASSERT_EQ(w.PageControl->count(), 3);
+  ASSERT_GE(w.PageControl->count(), 3);  // the decoders page follows
   EXPECT_EQ(w.PageControl->widget(0), w.TabSheet3);
   EXPECT_EQ(w.PageControl->widget(1), w.TabSheet4);
   EXPECT_EQ(w.PageControl->widget(2)->objectName(), QStringLiteral("TabSheet5"));

@@ -164,6 +164,65 @@ The program uses components:
     </message>
 </context>
 <context>
+    <name>kestrova::TDecoderPanel</name>
+    <message>
+        <source>Декодер</source>
+        <translation>Decoder</translation>
+    </message>
+    <message>
+        <source>Начало, мкс</source>
+        <translation>Start, µs</translation>
+    </message>
+    <message>
+        <source>Конец, мкс</source>
+        <translation>End, µs</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Ошибки</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>Декодеры</source>
+        <translation>Decoders</translation>
+    </message>
+    <message>
+        <source>Декодер протокола</source>
+        <translation>Protocol decoder</translation>
+    </message>
+    <message>
+        <source>Параметры декодера: КЛЮЧ=ЗНАЧЕНИЕ через запятую, например line=RI,baud=9600</source>
+        <translation>Decoder options: KEY=VALUE separated by commas, for example line=RI,baud=9600</translation>
+    </message>
+    <message>
+        <source>На сохраняемом рисунке</source>
+        <translation>In the saved picture</translation>
+    </message>
+    <message>
+        <source>Сохранять рисунок вместе с полосами декодеров под диаграммой</source>
+        <translation>Save the picture with the decoder bands under the diagram</translation>
+    </message>
+    <message>
+        <source>Отметки в CSV...</source>
+        <translation>Annotations to CSV...</translation>
+    </message>
+    <message>
+        <source>Сохранить отметки декодеров в файл CSV</source>
+        <translation>Save the decoders' annotations to a CSV file</translation>
+    </message>
+    <message>
+        <source>Отметки декодеров; щелчок ставит маркер A на начало отметки</source>
+        <translation>Decoder annotations; a click puts marker A on the start of one</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::TLiveView</name>
     <message>
         <source>%1 из %2 ms, изменений: %3</source>

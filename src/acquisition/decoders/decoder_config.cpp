@@ -2,7 +2,6 @@
 // NAME:KEY=VALUE,... into a configuration with every option filled in.
 #include <charconv>
 #include <cmath>
-#include <initializer_list>
 
 #include "acquisition/decoders/decoder.h"
 #include "acquisition/decoders/decoder_internal.h"
@@ -122,25 +121,12 @@ bool Normalize(const TOptionSpec& o, const std::string& raw, TDecoderOption& out
 const TDecoderSpec& FindSpec(const std::string& name) {
   for (const auto& s : Specs())
     if (name == s.Name) return s;
-  throw EDecoderError(decode::Format(Tr("неизвестный декодер «%1» (есть uart, i2c, spi, nec)"), {name}));
+  throw EDecoderError(Tr("неизвестный декодер «%1» (есть uart, i2c, spi, nec)", name));
 }
 
 }  // namespace
 
 namespace decode {
-
-std::string Format(const char* pattern, std::initializer_list<std::string> args) {
-  std::string out;
-  for (const char* p = pattern; *p; ++p) {
-    if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && size_t(p[1] - '1') < args.size()) {
-      out += *(args.begin() + (p[1] - '1'));
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
 
 std::string NumberText(double v) {
   char buf[32];
@@ -185,7 +171,6 @@ std::string TDecoderConfig::Text() const {
 }
 
 TDecoderConfig ParseDecoder(std::string_view text) {
-  using decode::Format;
   const size_t colon = text.find(':');
   TDecoderConfig c;
   c.Name = AsciiLower(std::string(text.substr(0, colon)));
@@ -199,13 +184,13 @@ TDecoderConfig ParseDecoder(std::string_view text) {
       const std::string item(rest.substr(0, comma));
       const size_t eq = item.find('=');
       if (eq == std::string::npos)
-        throw EDecoderError(Format(Tr("декодер %1: «%2» не вида КЛЮЧ=ЗНАЧЕНИЕ"), {c.Name, item}));
+        throw EDecoderError(Tr("декодер %1: «%2» не вида КЛЮЧ=ЗНАЧЕНИЕ", c.Name, item));
       const std::string key = AsciiLower(item.substr(0, eq));
       size_t k = 0;
       while (k < spec.Options.size() && key != spec.Options[k].Key) ++k;
       if (k == spec.Options.size())
-        throw EDecoderError(Format(Tr("декодер %1: неизвестный параметр «%2»"), {c.Name, key}));
-      if (seen[k]) throw EDecoderError(Format(Tr("декодер %1: параметр %2 задан дважды"), {c.Name, key}));
+        throw EDecoderError(Tr("декодер %1: неизвестный параметр «%2»", c.Name, key));
+      if (seen[k]) throw EDecoderError(Tr("декодер %1: параметр %2 задан дважды", c.Name, key));
       seen[k] = true;
       given[k] = item.substr(eq + 1);
       if (comma == std::string_view::npos) break;
@@ -216,16 +201,16 @@ TDecoderConfig ParseDecoder(std::string_view text) {
     const TOptionSpec& o = spec.Options[k];
     TDecoderOption v;
     if (!seen[k] && !o.Default) {
-      if (o.Kind == TKind::Line) throw EDecoderError(Format(Tr("декодер %1: не задан параметр %2"), {c.Name, o.Key}));
+      if (o.Kind == TKind::Line) throw EDecoderError(Tr("декодер %1: не задан параметр %2", c.Name, o.Key));
       v.Key = o.Key;  // an optional line left out
     } else if (!Normalize(o, seen[k] ? given[k] : o.Default, v)) {
-      throw EDecoderError(Format(Tr("декодер %1: недопустимое значение %2=«%3»"), {c.Name, o.Key, given[k]}));
+      throw EDecoderError(Tr("декодер %1: недопустимое значение %2=«%3»", c.Name, o.Key, given[k]));
     }
     if (o.Kind == TKind::Line || o.Kind == TKind::OptionalLine)
       for (const auto& earlier : c.Options)
         if (!v.Value.empty() && earlier.Value == v.Value && decode::LineIndex(earlier.Value) >= 0)
           throw EDecoderError(
-              Format(Tr("декодер %1: линия %2 задана и для %3, и для %4"), {c.Name, v.Value, earlier.Key, o.Key}));
+              Tr("декодер %1: линия %2 задана и для %3, и для %4", c.Name, v.Value, earlier.Key, o.Key));
     c.Options.push_back(std::move(v));
   }
   return c;

@@ -1,7 +1,6 @@
 #pragma once
 // What the decoders share among themselves: the decoders proper, over the
 // lines they read, and small text helpers.
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,6 @@
 
 namespace kestrova::decode {
 
-// pattern with %1..%9 replaced by args.
-std::string Format(const char* pattern, std::initializer_list<std::string> args);
 // The shortest decimal text that reads back to v.
 std::string NumberText(double v);
 // The index of "CTS", "DSR", "RI" or "DCD" in the edge index; -1 for

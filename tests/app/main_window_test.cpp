@@ -86,6 +86,14 @@ class MainWindowTest : public ::testing::Test {
   }
   static constexpr int kMaxPumps = 100000;  // 10 s of waiting
   void PutIni(const std::string& text) { std::ofstream(ini, std::ios::binary) << text; }
+  // A CTS pulse from 100 to 300 µs.
+  static TTrace CtsPulse() {
+    TTrace t;
+    t.Append({0, 0});
+    t.Append({100, 0x10});
+    t.Append({300, 0});
+    return t;
+  }
   std::vector<TTraceRecord> Records() const {
     std::vector<TTraceRecord> r;
     for (size_t i = 0; i < window->Trace().size(); ++i) r.push_back(window->Trace()[i]);
@@ -528,11 +536,7 @@ TEST_F(MainWindowTest, TheViewShowsTheRenderersPixels) {
   TMainWindow& w = Open();
   w.resize(800, 600);
   w.show();
-  TTrace t;
-  t.Append({0, 0});
-  t.Append({100, 0x10});
-  t.Append({300, 0});
-  w.ReplaceTrace(std::move(t));
+  w.ReplaceTrace(CtsPulse());
   QApplication::processEvents();
   const int h = w.ScrollBox1->PictureHeight();
   const TBitmap8 bmp = RenderBitmap(w.Trace(), TDiagramSettings{1, 1, 10, false, false, false, true, {true, true, true, true},
@@ -555,11 +559,7 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_FALSE(fs::exists(dir / "empty.bmp"));
 
-  TTrace t;
-  t.Append({0, 0});
-  t.Append({100, 0x10});
-  t.Append({300, 0});
-  w.ReplaceTrace(std::move(t));
+  w.ReplaceTrace(CtsPulse());
   const struct {
     const char* name;
     int type;
@@ -593,11 +593,7 @@ TEST_F(MainWindowTest, SaveWritesThePictureAndTheTraceTypes) {
 // root, and stays as it was.
 TEST_F(MainWindowTest, SaveOverAWriteProtectedFileIsRefused) {
   TMainWindow& w = Open();
-  TTrace t;
-  t.Append({0, 0});
-  t.Append({100, 0x10});
-  t.Append({300, 0});
-  w.ReplaceTrace(std::move(t));
+  w.ReplaceTrace(CtsPulse());
   const struct {
     const char* name;
     int type;

@@ -1,9 +1,15 @@
 #include "acquisition/trace_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -62,12 +68,31 @@ std::string Quote(const std::string& s) {
   return "«" + out + "»";
 }
 
-void Append(TTrace& trace, size_t limit, double time, double state, size_t line) {
-  if (trace.size() >= limit) Fail(line, "слишком много записей (больше " + std::to_string(limit) + ")");
+size_t Popcount(uint64_t x) {
+  // Without a popcnt instruction in the baseline, this beats the library call.
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+}
+
+// A place in the input whose line number is worked out only when needed:
+// the line of a block and the line ends before the place in it.
+struct TLineMark {
+  size_t base = 0;
+  uint64_t newlines = 0;
+  size_t Line() const { return base + Popcount(newlines); }
+};
+inline size_t LineOf(size_t line) { return line; }
+inline size_t LineOf(const TLineMark& mark) { return mark.Line(); }
+
+template <class Line>
+void Append(TTrace& trace, size_t limit, double time, double state, const Line& line) {
+  if (trace.size() >= limit) Fail(LineOf(line), "слишком много записей (больше " + std::to_string(limit) + ")");
   try {
     trace.Append({time, state});
   } catch (const std::bad_alloc&) {
-    Fail(line, "не хватает памяти для записей");
+    Fail(LineOf(line), "не хватает памяти для записей");
   }
 }
 
@@ -78,11 +103,11 @@ void CheckWritable(const TTrace& trace) {
   for (size_t i = 0; i < trace.size(); ++i) {
     const double t = trace[i].Time;
     const double s = trace[i].State;
-    const std::string at = "запись " + std::to_string(i) + ": ";
+    const auto at = [i] { return "запись " + std::to_string(i) + ": "; };
     if (!std::isfinite(t) || t < 0 || t > kTraceFileMaxTimeUs)
-      throw ETraceFileError(at + "время вне допустимых пределов", 0);
-    if (i > 0 && t < prev) throw ETraceFileError(at + "время меньше, чем у предыдущей записи", 0);
-    if (!(s >= 0 && s <= 255 && s == std::floor(s))) throw ETraceFileError(at + "состояние не байт 0..255", 0);
+      throw ETraceFileError(at() + "время вне допустимых пределов", 0);
+    if (i > 0 && t < prev) throw ETraceFileError(at() + "время меньше, чем у предыдущей записи", 0);
+    if (!(s >= 0 && s <= 255 && s == std::floor(s))) throw ETraceFileError(at() + "состояние не байт 0..255", 0);
     prev = t;
   }
 }
@@ -99,23 +124,303 @@ std::string ToChars(uint64_t v) {
   return std::string(buf, r.ptr);
 }
 
-// Reads bytes with a line count; lines end at '\n' (a '\r' before it is
-// dropped by the callers that care).
-class TReader {
+constexpr size_t kSlack = 64;  // white space after the data, for look-ahead past it
+
+// A file mapped into memory with kSlack bytes of white space after it, as a
+// stream buffer that the readers take in place rather than copy.
+class TMappedFile : public std::streambuf {
  public:
-  TReader(std::istream& is, size_t line) : sb_(is.rdbuf()), line_(line) {}
-  int Peek() { return sb_ ? sb_->sgetc() : EOF; }
-  int Get() {
-    if (!sb_) return EOF;
-    int c = sb_->sbumpc();
-    if (c == '\n') ++line_;
-    return c;
+  explicit TMappedFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st{};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const size_t size = static_cast<size_t>(st.st_size);
+      const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      length_ = (size + kSlack + page - 1) / page * page;
+      // Anonymous pages first, the file over them: what lies past its end is
+      // then memory of ours to write the white space to.
+      void* base = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (base != MAP_FAILED) {
+        base_ = static_cast<char*>(base);
+        // Read-only, so that taking the pages in copies none; only the page
+        // the white space starts on is made writable (and so copied).
+        char* const last = base_ + size / page * page;
+        if (mmap(base_, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED ||
+            mprotect(last, page, PROT_READ | PROT_WRITE) != 0) {
+          munmap(base_, length_);
+          base_ = nullptr;
+        } else {
+          std::memset(base_ + size, ' ', kSlack);
+          setg(base_, base_, base_ + size);
+        }
+      }
+    }
+    close(fd);
   }
-  size_t Line() const { return line_; }
+  ~TMappedFile() override {
+    if (base_) munmap(base_, length_);
+  }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  bool Mapped() const { return base_ != nullptr; }
+  char* Data() const { return gptr(); }
+  char* DataEnd() const { return egptr(); }
 
  private:
+  char* base_ = nullptr;
+  size_t length_ = 0;
+};
+
+// The input in large blocks, so that reading costs a call per block rather
+// than per character (or none, for a mapped file). The buffer holds the data
+// up to end(), then white space (not a line end) for look-ahead past it.
+class TBlockBuffer {
+ public:
+  explicit TBlockBuffer(std::istream& is) : sb_(is.rdbuf()) {
+    if (auto* mapped = dynamic_cast<TMappedFile*>(sb_)) {
+      // What is left of it, after any look at its start.
+      begin_ = mapped->Data();
+      end_ = mapped->DataEnd();
+      eof_ = true;
+    } else {
+      buf_.assign(kBlock + kSlack, ' ');
+      begin_ = end_ = buf_.data();
+    }
+  }
+  char* begin() const { return begin_; }
+  char* end() const { return end_; }
+  bool AtEof() const { return eof_; }
+
+  // Keeps [keep, end()) at the start of the buffer and appends the next block;
+  // false when the input had nothing more (what is kept stays).
+  bool Fill(char*& keep) {
+    if (eof_) return false;
+    const size_t kept = static_cast<size_t>(end_ - keep);
+    std::memmove(buf_.data(), keep, kept);
+    keep = buf_.data();
+    end_ = keep + kept;
+    std::streamsize n = 0;
+    if (!eof_ && sb_) n = sb_->sgetn(end_, static_cast<std::streamsize>(kBlock - kept));
+    if (n <= 0) eof_ = true;
+    else end_ += n;
+    std::memset(end_, ' ', kSlack);
+    return n > 0;
+  }
+
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 18;
+  static_assert(kBlock > 2 * kTraceFileMaxLine, "a word or line must fit with room to read more");
   std::streambuf* sb_;
+  std::vector<char> buf_;
+  char* begin_;
+  char* end_;
+  bool eof_ = false;
+};
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Bit i set where at[i] is white space (as isspace in the C locale), and
+// where it is '\n'.
+void SpaceMasks(const char* at, uint64_t& space, uint64_t& newline) {
+#if defined(__SSE2__)
+  space = newline = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    const __m128i nl = _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'));
+    const __m128i ws = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8(' ')),
+                                    _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(8)), _mm_cmplt_epi8(c, _mm_set1_epi8(14))));
+    space |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(ws))) << (16 * i);
+    newline |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(nl))) << (16 * i);
+  }
+#else
+  space = newline = 0;
+  for (int i = 0; i < 64; ++i) {
+    space |= uint64_t{IsSpace(at[i])} << i;
+    newline |= uint64_t{at[i] == '\n'} << i;
+  }
+#endif
+}
+
+// Words between white space, found 64 bytes at a time from bit masks of
+// where words start and end, so that finding the next word does not wait on
+// the one before. Line numbers are counted per block and worked out for a
+// word only when asked.
+class TWordInput {
+ public:
+  TWordInput(std::istream& is, size_t line) : in_(is) {
+    char* at = in_.begin();
+    in_.Fill(at);
+    Resync(at, line);
+  }
+
+  // The next word; false at the end of the input. The view lasts until the
+  // next call, and the byte after it is always white space.
+  bool Word(std::string_view& word) {
+    // Most words start and end within the block at hand.
+    if (starts_ && ends_) {
+      const unsigned s_off = static_cast<unsigned>(__builtin_ctzll(starts_));
+      char* const e = blk_ + __builtin_ctzll(ends_);
+      if (e != in_.end()) {
+        starts_ &= starts_ - 1;
+        ends_ &= ends_ - 1;
+        word_off_ = s_off;
+        word = std::string_view(blk_ + s_off, static_cast<size_t>(e - (blk_ + s_off)));
+        return true;
+      }
+    }
+    return AnyWord(word);
+  }
+
+  // The line the last word started on; at the end of the input, the last line.
+  TLineMark WordMark() const {
+    return word_off_ < 64 ? TLineMark{blk_line_, nl_ & ((uint64_t{1} << word_off_) - 1)} : word_;
+  }
+  size_t WordLine() const { return WordMark().Line(); }
+  size_t EndLine() const { return done_ ? end_line_ : WordLine(); }
+
+ private:
+  [[gnu::noinline]] bool AnyWord(std::string_view& word) {
+    for (;;) {
+      while (!starts_)
+        if (!NextBlock()) return false;
+      const unsigned s_off = static_cast<unsigned>(__builtin_ctzll(starts_));
+      starts_ &= starts_ - 1;
+      char* const s = blk_ + s_off;
+      word_ = {blk_line_, nl_ & ((uint64_t{1} << s_off) - 1)};
+      word_off_ = 64;
+      char* e;
+      if (ends_) {
+        e = blk_ + __builtin_ctzll(ends_);
+        ends_ &= ends_ - 1;
+      } else {
+        // Longer than the rest of the block.
+        e = blk_ + 64;
+        while (!IsSpace(*e)) ++e;
+        if (static_cast<size_t>(e - s) <= kTraceFileMaxLine && (e < in_.end() || in_.AtEof())) Resync(e, WordLine());
+      }
+      if (static_cast<size_t>(e - s) > kTraceFileMaxLine) Fail(WordLine(), "слишком длинное слово");
+      if (e == in_.end() && !in_.AtEof()) {
+        // It may go on in the next block of the input.
+        const size_t line = WordLine();
+        char* keep = s;
+        in_.Fill(keep);
+        Resync(keep, line);
+        continue;
+      }
+      word = std::string_view(s, static_cast<size_t>(e - s));
+      return true;
+    }
+  }
+
+  // Starts the masks at `at`, which is white space or a word's start, on `line`.
+  void Resync(char* at, size_t line) {
+    blk_ = at;
+    blk_line_ = line;
+    carry_ = false;
+    Masks();
+  }
+
+  void Masks() {
+    uint64_t space;
+    SpaceMasks(blk_, space, nl_);
+    const uint64_t word = ~space;
+    starts_ = word & ((space << 1) | (carry_ ? 0 : 1));
+    ends_ = space & ((word << 1) | (carry_ ? 1 : 0));
+    carry_ = word >> 63;
+    // Nothing past the data counts: its white space ends a word there.
+    const size_t left = static_cast<size_t>(in_.end() - blk_);
+    if (left < 64) {
+      const uint64_t in_data = (uint64_t{1} << left) - 1;
+      starts_ &= in_data;
+      ends_ &= in_data | (uint64_t{1} << left);
+    }
+  }
+
+  // Moves to the next 64 bytes, reading more input when the data ends there;
+  // false at the end of the input.
+  bool NextBlock() {
+    const size_t line = blk_line_ + Popcount(nl_ & DataBits());
+    char* next = blk_ + 64;
+    if (next >= in_.end()) {
+      next = in_.end();
+      if (in_.AtEof() || !in_.Fill(next)) {
+        done_ = true;
+        end_line_ = line;
+        return false;
+      }
+      blk_ = next;
+      blk_line_ = line;
+      carry_ = false;  // what was kept starts at white space
+      Masks();
+      return true;
+    }
+    blk_ = next;
+    blk_line_ = line;
+    Masks();
+    return true;
+  }
+
+  uint64_t DataBits() const {
+    const size_t left = static_cast<size_t>(in_.end() - blk_);
+    return left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+  }
+
+  TBlockBuffer in_;
+  char* blk_ = nullptr;   // the 64 bytes the masks are of
+  uint64_t starts_ = 0;   // words that start there, not yet taken
+  uint64_t ends_ = 0;     // the white space after a word, not yet taken
+  uint64_t nl_ = 0;       // line ends
+  size_t blk_line_ = 0;   // the line blk_ is on
+  bool carry_ = false;    // the byte before blk_ is part of a word
+  // The last word's line: from its place in the block, or where the block
+  // has moved on since (word_off_ 64), as kept.
+  unsigned word_off_ = 64;
+  TLineMark word_;
+  bool done_ = false;
+  size_t end_line_ = 0;
+};
+
+// Lines for CSV, with their numbers.
+class TLineInput {
+ public:
+  TLineInput(std::istream& is, size_t line) : in_(is), line_(line) {
+    p_ = in_.begin();
+    in_.Fill(p_);
+  }
+
+  // The next line without its '\n' and a '\r' before it; false at the end.
+  bool Line(std::string_view& line) {
+    if (p_ == in_.end() && !in_.Fill(p_)) return false;
+    line_at_ = line_;
+    size_t scanned = 0;
+    char* nl;
+    for (;;) {
+      nl = static_cast<char*>(std::memchr(p_ + scanned, '\n', static_cast<size_t>(in_.end() - p_) - scanned));
+      if (nl) break;
+      scanned = static_cast<size_t>(in_.end() - p_);
+      if (scanned > kTraceFileMaxLine) Fail(line_at_, "слишком длинная строка");
+      if (!in_.Fill(p_)) break;
+    }
+    char* stop = nl ? nl : in_.end();
+    if (static_cast<size_t>(stop - p_) > kTraceFileMaxLine) Fail(line_at_, "слишком длинная строка");
+    line = std::string_view(p_, static_cast<size_t>(stop - p_));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    p_ = nl ? nl + 1 : in_.end();
+    line_ += nl != nullptr;
+    return true;
+  }
+
+  // The line the last line was; the line reached.
+  size_t LineAt() const { return line_at_; }
+  size_t LineNow() const { return line_; }
+
+ private:
+  TBlockBuffer in_;
+  char* p_;
   size_t line_;
+  size_t line_at_ = 0;
 };
 
 // ---------------------------------------------------------------- VCD
@@ -125,41 +430,37 @@ constexpr uint8_t kVcdLineBits[4] = {kLineCTS, kLineDSR, kLineRI, kLineDCD};
 
 class TVcdTokens {
  public:
-  TVcdTokens(std::istream& is, size_t line) : in_(is, line), line_(line) {}
-  // False at the end of the input.
+  TVcdTokens(std::istream& is, size_t line) : in_(is, line) {}
+  // False at the end of the input; the view lasts until the next call.
+  bool Next(std::string_view& tok) { return in_.Word(tok); }
   bool Next(std::string& tok) {
-    tok.clear();
-    int c;
-    while ((c = in_.Peek()) != EOF && std::isspace(static_cast<unsigned char>(c))) in_.Get();
-    if (c == EOF) return false;
-    line_ = in_.Line();
-    while ((c = in_.Peek()) != EOF && !std::isspace(static_cast<unsigned char>(c))) {
-      if (tok.size() >= kTraceFileMaxLine) Fail(line_, "слишком длинное слово");
-      tok += static_cast<char>(in_.Get());
-    }
+    std::string_view v;
+    if (!in_.Word(v)) return false;
+    tok.assign(v);
     return true;
   }
   // Line of the last token.
-  size_t Line() const { return line_; }
-  size_t EndLine() const { return in_.Line(); }
-  // Words up to $end of the keyword that started on `start`.
-  std::vector<std::string> UntilEnd(const std::string& keyword, bool keep) {
+  size_t Line() const { return in_.WordLine(); }
+  TLineMark Mark() const { return in_.WordMark(); }
+  size_t EndLine() const { return in_.EndLine(); }
+  // Words up to $end of the keyword that started on the last token's line.
+  std::vector<std::string> UntilEnd(std::string_view keyword, bool keep) {
     std::vector<std::string> words;
-    std::string tok;
-    const size_t start = line_;
+    std::string_view tok;
+    const std::string name(keyword);
+    const size_t start = Line();
     while (Next(tok)) {
       if (tok == "$end") return words;
       if (keep) {
-        if (words.size() >= 16) Fail(line_, "в " + keyword + " слишком много слов");
-        words.push_back(tok);
+        if (words.size() >= 16) Fail(Line(), "в " + name + " слишком много слов");
+        words.emplace_back(tok);
       }
     }
-    Fail(start, "файл обрывается: нет $end после " + keyword);
+    Fail(start, "файл обрывается: нет $end после " + name);
   }
 
  private:
-  TReader in_;
-  size_t line_;
+  TWordInput in_;
 };
 
 // Roles of one identifier code (several variables may share a code).
@@ -168,6 +469,8 @@ struct TVcdRole {
   uint8_t msr_bits = 0;    // MSR [n] one-bit wires
   bool msr_vector = false; // an 8-bit vector MSR
   bool msr_ascending = false;  // declared [0:7]: the leftmost bit of a value is bit 0
+  // The state bits a one-bit value sets or clears.
+  uint8_t ScalarMask() const { return msr_vector ? 0xFF : static_cast<uint8_t>(line_bits | msr_bits); }
 };
 
 // Multiplier from stamps to µs: 10^exp10 µs per stamp times `mul`.
@@ -195,19 +498,97 @@ TTimescale ParseTimescale(const std::vector<std::string>& words, size_t line) {
   Fail(line, "непонятная единица времени " + Quote(text));
 }
 
+// 10^|e| for |e| up to 27, each exact in extended precision.
 Extended Pow10(int e) {
-  Extended r = 1;
-  for (int i = 0; i < (e < 0 ? -e : e); ++i) r *= 10;
-  return r;
+  static constexpr Extended kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  return kPow10[e < 0 ? -e : e];
 }
 
-double StampToUs(uint64_t stamp, const TTimescale& ts, size_t line) {
-  Extended v = static_cast<Extended>(stamp) * ts.mul;
-  v = ts.exp10 >= 0 ? v * Pow10(ts.exp10) : v / Pow10(-ts.exp10);
-  if (!(v <= static_cast<Extended>(kTraceFileMaxTimeUs)))
-    Fail(line, "время #" + ToChars(stamp) + " слишком велико (больше " + ToChars(kTraceFileMaxTimeUs) + " мкс)");
-  return static_cast<double>(v);
+// m · 10^e10 rounded once to the nearest double; false where this way cannot
+// promise that (the callers then take a slower one).
+bool ScaleDecimal(uint64_t m, int e10, double& out) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr uint64_t kExact = uint64_t{1} << 53;  // integers up to here are doubles
+  if (e10 == 0) {
+    out = static_cast<double>(m);
+    return true;
+  }
+  // Both operands exact: the one operation rounds once.
+  if (m <= kExact && e10 >= -22 && e10 <= 22) {
+    out = e10 < 0 ? static_cast<double>(m) / kPow10[-e10] : static_cast<double>(m) * kPow10[e10];
+    return true;
+  }
+  // In extended precision the operands are still exact, and rounding the
+  // result a second time to a double errs only from an exact midpoint.
+  if (e10 < -27 || e10 > 27) return false;
+  const Extended q = e10 < 0 ? static_cast<Extended>(m) / Pow10(e10) : static_cast<Extended>(m) * Pow10(e10);
+  uint64_t significand;
+  std::memcpy(&significand, &q, sizeof significand);
+  if ((significand & 0x7FF) == 0x400) return false;
+  out = static_cast<double>(q);
+  return true;
 }
+
+// Up to 19 decimal digits, which cannot overflow; false for anything else
+// (from_chars then says what is wrong). Eight digits at a time as one word.
+bool WholeNumber(std::string_view text, uint64_t& out) {
+  size_t n = text.size();
+  if (n == 0 || n > 19) return false;
+  const char* p = text.data();
+  uint64_t v = 0;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    if (((x & 0xF0F0F0F0F0F0F0F0u) | (((x + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) != 0x3333333333333333u)
+      return false;
+    x -= 0x3030303030303030u;
+    x = x * 10 + (x >> 8);
+    x = (((x & 0x000000FF000000FFu) * 0x000F424000000064u) + (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+    v = v * 100000000u + static_cast<uint32_t>(x);
+  }
+  for (; n > 0; --n, ++p) {
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
+// The time of a stamp in µs; HUGE_VAL beyond any double.
+double StampToUs(uint64_t stamp, const TTimescale& ts) {
+  double us;
+  if (stamp <= UINT64_MAX / static_cast<uint64_t>(ts.mul) &&
+      ScaleDecimal(stamp * static_cast<uint64_t>(ts.mul), ts.exp10, us))
+    return us;
+  Extended v = static_cast<Extended>(stamp) * ts.mul;
+  v = ts.exp10 >= 0 ? v * Pow10(ts.exp10) : v / Pow10(ts.exp10);
+  return v <= static_cast<Extended>(kTraceFileMaxTimeUs) ? static_cast<double>(v) : HUGE_VAL;
+}
+
+// The last stamp within the time limit, so that stamps are checked before
+// their time is worked out.
+uint64_t MaxStamp(const TTimescale& ts) {
+  const Extended per_stamp = ts.exp10 >= 0 ? ts.mul * Pow10(ts.exp10) : ts.mul / Pow10(ts.exp10);
+  const Extended guess = std::floor(static_cast<Extended>(kTraceFileMaxTimeUs) / per_stamp);
+  uint64_t max = guess >= static_cast<Extended>(UINT64_MAX) ? UINT64_MAX : static_cast<uint64_t>(guess);
+  while (max > 0 && !(StampToUs(max, ts) <= kTraceFileMaxTimeUs)) --max;
+  while (max < UINT64_MAX && StampToUs(max + 1, ts) <= kTraceFileMaxTimeUs) ++max;
+  return max;
+}
+
+// One value character of a VCD change as a bit, 2 for no value; x and z
+// read as 0.
+constexpr std::array<uint8_t, 256> kScalarValue = [] {
+  std::array<uint8_t, 256> v{};
+  for (auto& x : v) x = 2;
+  v['0'] = v['x'] = v['X'] = v['z'] = v['Z'] = 0;
+  v['1'] = 1;
+  return v;
+}();
 
 // One value character of a VCD change as a bit; x and z read as 0.
 bool VcdBit(char c, bool& bit) {
@@ -436,13 +817,59 @@ std::unordered_map<std::string, TVcdRole> VcdRoles(const TVcdHeader& h, const st
   return roles;
 }
 
+// Identifier codes to their roles. Codes of one or two characters, which is
+// what writers use, go by table for one-bit values, longer ones by hash.
+class TVcdCodes {
+ public:
+  explicit TVcdCodes(const std::unordered_map<std::string, TVcdRole>& roles) : masks_(size_t{1} << 16, 0) {
+    for (const auto& [code, role] : roles) {
+      roles_.emplace(code, role);
+      const uint8_t mask = role.ScalarMask();
+      if (code.size() == 2) {
+        masks_[Key(code[0], code[1])] = mask;
+      } else if (code.size() == 1) {
+        for (const char space : {' ', '\t', '\n', '\v', '\f', '\r'}) masks_[Key(code[0], space)] = mask;
+      }
+    }
+  }
+
+  const TVcdRole* Find(std::string_view code) const {
+    scratch_.assign(code);
+    auto it = roles_.find(scratch_);
+    return it == roles_.end() ? nullptr : &it->second;
+  }
+
+  // The bits a one-bit value of `code` sets or clears; 0 for a code of no
+  // role. `code` is a view into the input, where white space follows it, so
+  // that a code of one or two characters is one look-up by its two bytes.
+  uint8_t ScalarMask(std::string_view code) const {
+    if (code.size() <= 2) return masks_[Key(code[0], code.data()[1])];
+    const TVcdRole* role = Find(code);
+    return role ? role->ScalarMask() : 0;
+  }
+
+ private:
+  static size_t Key(char a, char b) {
+    return static_cast<unsigned char>(a) | static_cast<size_t>(static_cast<unsigned char>(b)) << 8;
+  }
+  std::vector<uint8_t> masks_;
+  std::unordered_map<std::string, TVcdRole> roles_;
+  mutable std::string scratch_;
+};
+
 TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::optional<TVcdLineChoice>& choice) {
   TVcdTokens toks(is, start_line);
   const TVcdHeader header = ReadVcdHeader(toks);
   const TTimescale timescale = header.timescale;
+  const uint64_t max_stamp = MaxStamp(timescale);
+  // Up to 2^53 a stamp is an exact double, and the unit an exact factor or
+  // divisor, so that one operation rounds once.
+  const bool divide = timescale.exp10 < 0;
+  const double factor = divide ? static_cast<double>(Pow10(timescale.exp10) / timescale.mul)
+                               : static_cast<double>(Pow10(timescale.exp10) * timescale.mul);
   bool byte_mode = false;
-  const std::unordered_map<std::string, TVcdRole> roles = VcdRoles(header, choice, byte_mode);
-  std::string tok;
+  const TVcdCodes codes(VcdRoles(header, choice, byte_mode));
+  std::string_view tok;
 
   // Body.
   TTrace trace;
@@ -450,7 +877,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
   bool have_stamp = false;
   uint64_t stamp = 0;
   double stamp_us = 0;
-  size_t stamp_line = 0;
+  TLineMark stamp_line;
   bool assigned = false;  // a tracked variable got a value at this stamp
 
   auto assign = [&](const TVcdRole& r, uint8_t byte_value, bool bit) {
@@ -474,20 +901,40 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     if (trace.empty() && t > 0) Append(trace, limit, 0, 0, stamp_line);
     if (trace.empty() || trace.back().State != state) Append(trace, limit, t, state, stamp_line);
   };
+  auto code_after = [&](std::string_view value) {
+    const std::string quoted = Quote(std::string(value));
+    if (!toks.Next(tok)) Fail(toks.EndLine(), "файл обрывается: нет кода переменной после " + quoted);
+    return tok;
+  };
 
   while (toks.Next(tok)) {
-    const size_t line = toks.Line();
     const char c = tok[0];
-    if (c == '#') {
+    bool bit;
+    // Scalar changes first, without a branch on their value: they are most
+    // of a file.
+    if (const unsigned v = kScalarValue[static_cast<unsigned char>(c)]; v <= 1 && tok.size() >= 2) {
+      const unsigned m = codes.ScalarMask(tok.substr(1));
+      state = static_cast<uint8_t>((state & ~m) | (m & (0u - v)));
+      assigned |= m != 0;
+    } else if (c == '#') {
+      const TLineMark line = toks.Mark();
       uint64_t v = 0;
-      auto r = std::from_chars(tok.data() + 1, tok.data() + tok.size(), v);
-      if (r.ec == std::errc::result_out_of_range) Fail(line, "время " + Quote(tok) + " слишком велико");
-      if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || tok.size() < 2)
-        Fail(line, "время не целое число: " + Quote(tok));
+      if (!WholeNumber(tok.substr(1), v)) {
+        auto r = std::from_chars(tok.data() + 1, tok.data() + tok.size(), v);
+        if (r.ec == std::errc::result_out_of_range)
+          Fail(line.Line(), "время " + Quote(std::string(tok)) + " слишком велико");
+        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || tok.size() < 2)
+          Fail(line.Line(), "время не целое число: " + Quote(std::string(tok)));
+      }
       if (have_stamp && v < stamp)
-        Fail(line, "время идёт назад: #" + ToChars(v) + " после #" + ToChars(stamp));
-      const double us = StampToUs(v, timescale, line);
+        Fail(line.Line(), "время идёт назад: #" + ToChars(v) + " после #" + ToChars(stamp));
       if (!have_stamp || v != stamp) {
+        if (v > max_stamp)
+          Fail(line.Line(), "время #" + ToChars(v) + " слишком велико (больше " + ToChars(kTraceFileMaxTimeUs) +
+                                " мкс)");
+        const double us = v > (uint64_t{1} << 53) ? StampToUs(v, timescale)
+                          : divide ? static_cast<double>(static_cast<int64_t>(v)) / factor
+                                   : static_cast<double>(static_cast<int64_t>(v)) * factor;
         close_stamp();
         have_stamp = true;
         stamp = v;
@@ -501,31 +948,23 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
       } else if (tok == "$comment") {
         toks.UntilEnd(tok, false);
       } else {
-        Fail(line, "неожиданное ключевое слово " + Quote(tok));
+        Fail(toks.Line(), "неожиданное ключевое слово " + Quote(std::string(tok)));
       }
     } else if (c == 'b' || c == 'B') {
-      std::string code;
-      if (!toks.Next(code)) Fail(toks.EndLine(), "файл обрывается: нет кода переменной после " + Quote(tok));
+      const size_t line = toks.Line();
       unsigned value = 0;
       bool lsb = false;
       if (tok.size() < 2) Fail(line, "пустое значение вектора");
       for (size_t i = 1; i < tok.size(); ++i) {
-        bool bit;
-        if (!VcdBit(tok[i], bit)) Fail(line, "непонятное значение вектора " + Quote(tok));
+        if (!VcdBit(tok[i], bit)) Fail(line, "непонятное значение вектора " + Quote(std::string(tok)));
         value = ((value << 1) | (bit ? 1u : 0u)) & 0xFFu;
         lsb = bit;
       }
-      auto it = roles.find(code);
-      if (it != roles.end()) assign(it->second, static_cast<uint8_t>(value), lsb);
+      if (const TVcdRole* role = codes.Find(code_after(tok))) assign(*role, static_cast<uint8_t>(value), lsb);
     } else if (c == 'r' || c == 'R') {
-      std::string code;
-      if (!toks.Next(code)) Fail(toks.EndLine(), "файл обрывается: нет кода переменной после " + Quote(tok));
-      // Real values belong to nothing this program shows.
+      code_after(tok);  // real values belong to nothing this program shows
     } else {
-      bool bit;
-      if (!VcdBit(c, bit) || tok.size() < 2) Fail(line, "непонятная запись " + Quote(tok));
-      auto it = roles.find(tok.substr(1));
-      if (it != roles.end()) assign(it->second, bit ? 0xFF : 0x00, bit);
+      Fail(toks.Line(), "непонятная запись " + Quote(std::string(tok)));
     }
   }
   close_stamp();
@@ -544,32 +983,88 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
 
 constexpr const char* kCsvHeader = "time_us,state,CTS,DSR,RI,DCD";
 
-bool ReadLine(TReader& in, std::string& line) {
-  line.clear();
-  int c = in.Peek();
-  if (c == EOF) return false;
-  const size_t at = in.Line();
-  while ((c = in.Get()) != EOF && c != '\n') {
-    if (line.size() >= kTraceFileMaxLine) Fail(at, "слишком длинная строка");
-    line += static_cast<char>(c);
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Digits with an optional point (`point`, or also ',' when `comma`) as a
+// double rounded once; false for any other form, which from_chars then
+// decides on.
+bool FastDecimal(std::string_view text, bool comma, double& out) {
+  uint64_t m = 0;
+  int digits = 0, fraction = -1;
+  for (const char c : text) {
+    const unsigned d = static_cast<unsigned>(c - '0');
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if ((c == '.' || (comma && c == ',')) && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (digits == 0 || digits > 19) return false;  // m holds up to 19 digits exactly
+  return ScaleDecimal(m, fraction > 0 ? -fraction : 0, out);
+}
+
+// A row as the writer makes it (a time of digits with a point, the state,
+// the four levels, nothing else) read in one pass; false for any other row,
+// which the general reading then takes, errors and all.
+bool FastRow(std::string_view row, char sep, double& time, unsigned& state) {
+  // The byte after a row is never a digit ('\r', '\n' or the buffer's white
+  // space), so the digit loops need no bound.
+  const char* p = row.data();
+  const char* const end = p + row.size();
+  uint64_t m = 0;
+  unsigned d;
+  for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+  ptrdiff_t digits = p - row.data(), fraction = 0;
+  if (p < end && (*p == '.' || (sep != ',' && *p == ','))) {
+    const char* const point = ++p;
+    for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
+    fraction = p - point;
+    digits += fraction;
+  }
+  if (p >= end || *p != sep || digits == 0 || digits > 19 || !ScaleDecimal(m, -static_cast<int>(fraction), time))
+    return false;
+  ++p;
+  unsigned s = 0;
+  const char* const digits_end = p + 3 < end ? p + 3 : end;
+  const char* const start = p;
+  for (; p < digits_end && static_cast<unsigned>(*p - '0') < 10; ++p) s = s * 10 + static_cast<unsigned>(*p - '0');
+  if (p == start || s > 255 || end - p != 8) return false;
+  for (unsigned k = 0; k < 4; ++k, p += 2)
+    if (p[0] != sep || p[1] != static_cast<char>('0' + ((s >> (4 + k)) & 1))) return false;
+  state = s;
   return true;
 }
 
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  return s.substr(a, b - a);
+// Splits a row at `sep` into its fields, trimmed; false unless there are six.
+bool SplitRow(std::string_view row, char sep, std::array<std::string_view, 6>& f) {
+  size_t k = 0;
+  const char* p = row.data();
+  const char* const end = p + row.size();
+  for (;;) {
+    const char* q = p;
+    while (q < end && *q != sep) ++q;
+    if (k == f.size()) return false;
+    f[k++] = Trim(std::string_view(p, static_cast<size_t>(q - p)));
+    if (q == end) return k == f.size();
+    p = q + 1;
+  }
 }
 
 TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
-  TReader in(is, start_line);
-  std::string line;
-  if (!ReadLine(in, line)) Fail(start_line, "файл пуст");
+  TLineInput in(is, start_line);
+  std::string_view row;
+  if (!in.Line(row)) Fail(start_line, "файл пуст");
+  std::string line(row);
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-  std::string header = AsciiLower(Trim(line));
+  std::string header = AsciiLower(std::string(Trim(line)));
   char sep = ',';
   if (header.find(';') != std::string::npos) sep = ';';
   else if (header.find('\t') != std::string::npos) sep = '\t';
@@ -583,51 +1078,52 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
     Fail(start_line, std::string("не тот заголовок CSV: ожидается «") + kCsvHeader + "», а в файле " + Quote(line));
 
   TTrace trace;
-  while (true) {
-    const size_t n = in.Line();
-    if (!ReadLine(in, line)) break;
-    // Blank, or only separators: a spreadsheet's empty rows.
-    if (line.find_first_not_of(std::string(" \t") + sep) == std::string::npos) continue;
-    std::vector<std::string> f;
-    size_t start = 0;
-    for (;;) {
-      size_t p = line.find(sep, start);
-      f.push_back(Trim(line.substr(start, p == std::string::npos ? std::string::npos : p - start)));
-      if (p == std::string::npos) break;
-      start = p + 1;
-      if (f.size() > 6) break;
-    }
-    if (f.size() != 6)
-      Fail(n, "ожидается 6 полей через " + (sep == '\t' ? std::string("табуляцию") : std::string(1, sep)) +
-                  ", а в строке " + Quote(line));
-
-    std::string ts = f[0];
-    if (sep != ',')
-      for (auto& ch : ts)
-        if (ch == ',') ch = '.';
+  std::array<std::string_view, 6> f;
+  while (in.Line(row)) {
+    const size_t n = in.LineAt();
     double t = 0;
-    auto r = std::from_chars(ts.data(), ts.data() + ts.size(), t);
-    if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && std::isfinite(t) && t > kTraceFileMaxTimeUs))
-      Fail(n, "время " + Quote(f[0]) + " слишком велико");
-    if (ts.empty() || r.ec != std::errc() || r.ptr != ts.data() + ts.size() || !std::isfinite(t))
-      Fail(n, "время не число: " + Quote(f[0]));
-    if (t < 0) Fail(n, "время отрицательно: " + Quote(f[0]));
-    if (!trace.empty() && t < trace.back().Time)
-      Fail(n, "время идёт назад: " + f[0] + " после " + ToChars(trace.back().Time));
-
     unsigned s = 0;
+    if (FastRow(row, sep, t, s) && t <= kTraceFileMaxTimeUs && (trace.empty() || t >= trace.back().Time)) {
+      Append(trace, limit, t, s, n);
+      continue;
+    }
+    const auto quote_row = [&] { return Quote(std::string(row)); };
+    // Blank, or only separators: a spreadsheet's empty rows.
+    if (row.find_first_not_of(sep == '\t' ? std::string_view(" \t") : sep == ';' ? " \t;" : " \t,") ==
+        std::string_view::npos)
+      continue;
+    if (!SplitRow(row, sep, f))
+      Fail(n, "ожидается 6 полей через " + (sep == '\t' ? std::string("табуляцию") : std::string(1, sep)) +
+                  ", а в строке " + quote_row());
+
+    if (!FastDecimal(f[0], sep != ',', t)) {
+      std::string ts(f[0]);
+      if (sep != ',')
+        for (auto& ch : ts)
+          if (ch == ',') ch = '.';
+      auto r = std::from_chars(ts.data(), ts.data() + ts.size(), t);
+      if (r.ec == std::errc::result_out_of_range) Fail(n, "время " + Quote(std::string(f[0])) + " слишком велико");
+      if (ts.empty() || r.ec != std::errc() || r.ptr != ts.data() + ts.size() || !std::isfinite(t))
+        Fail(n, "время не число: " + Quote(std::string(f[0])));
+    }
+    if (t > kTraceFileMaxTimeUs) Fail(n, "время " + Quote(std::string(f[0])) + " слишком велико");
+    if (t < 0) Fail(n, "время отрицательно: " + Quote(std::string(f[0])));
+    if (!trace.empty() && t < trace.back().Time)
+      Fail(n, "время идёт назад: " + std::string(f[0]) + " после " + ToChars(trace.back().Time));
+
     auto rs = std::from_chars(f[1].data(), f[1].data() + f[1].size(), s);
     if (f[1].empty() || rs.ec != std::errc() || rs.ptr != f[1].data() + f[1].size() || s > 255)
-      Fail(n, "состояние не число 0..255: " + Quote(f[1]));
+      Fail(n, "состояние не число 0..255: " + Quote(std::string(f[1])));
     for (int k = 0; k < 4; ++k) {
-      const std::string& lv = f[2 + k];
-      if (lv != "0" && lv != "1") Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не 0 и не 1: " + Quote(lv));
-      if ((lv == "1") != ((s & kVcdLineBits[k]) != 0))
-        Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не совпадает с состоянием " + f[1]);
+      const std::string_view lv = f[2 + static_cast<size_t>(k)];
+      if (lv.size() != 1 || (lv[0] != '0' && lv[0] != '1'))
+        Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не 0 и не 1: " + Quote(std::string(lv)));
+      if ((lv[0] == '1') != ((s & kVcdLineBits[k]) != 0))
+        Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не совпадает с состоянием " + std::string(f[1]));
     }
     Append(trace, limit, t, s, n);
   }
-  if (trace.empty()) Fail(in.Line(), "в файле нет записей");
+  if (trace.empty()) Fail(in.LineNow(), "в файле нет записей");
   return trace;
 }
 
@@ -650,7 +1146,10 @@ TTraceFormat Sniff(std::istream& is, size_t& line) {
 
 int64_t TraceTimeToNs(double time_us) { return RoundHalfEven(static_cast<Extended>(time_us) * 1000); }
 
-double TraceNsToTime(uint64_t ns) { return static_cast<double>(static_cast<Extended>(ns) / 1000); }
+double TraceNsToTime(uint64_t ns) {
+  double us;
+  return ScaleDecimal(ns, -3, us) ? us : static_cast<double>(static_cast<Extended>(ns) / 1000);
+}
 
 void WriteVcd(const TTrace& trace, std::ostream& os) {
   CheckWritable(trace);
@@ -785,7 +1284,11 @@ TTrace ReadTrace(std::istream& is, TTraceFormat format, TTraceFormat hint, size_
 
 TTrace ReadTraceFile(const std::string& path, const std::optional<TVcdLineChoice>& lines) {
   return ReadTextFile<ETraceFileError>(path, "", [&](std::istream& is) {
-    return ReadTrace(is, TTraceFormat::Auto, TraceFormatFromName(path), kTraceFileMaxRecords, lines);
+    // A regular file is read where the kernel keeps it, without a copy.
+    TMappedFile mapped(path);
+    std::istream in_place(&mapped);
+    return ReadTrace(mapped.Mapped() ? in_place : is, TTraceFormat::Auto, TraceFormatFromName(path),
+                     kTraceFileMaxRecords, lines);
   });
 }
 

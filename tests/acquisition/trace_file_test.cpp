@@ -426,6 +426,48 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"vcd_comment_open", kVcdHead + "#0\n$comment never closed\n", 5, "нет $end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hands out its text a few bytes per read, so that words and rows are cut
+// wherever a read ends.
+class TTrickle : public std::streambuf {
+ public:
+  TTrickle(std::string text, size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ >= text_.size()) return traits_type::eof();
+    const size_t n = std::min(piece_, text_.size() - at_);
+    setg(text_.data() + at_, text_.data() + at_, text_.data() + at_ + n);
+    at_ += n;
+    return traits_type::to_int_type(text_[at_ - n]);
+  }
+  std::streamsize xsgetn(char* out, std::streamsize n) override {
+    if (gptr() == egptr() && underflow() == traits_type::eof()) return 0;
+    const std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+    std::memcpy(out, gptr(), static_cast<size_t>(got));
+    gbump(static_cast<int>(got));
+    return got;
+  }
+
+ private:
+  std::string text_;
+  size_t piece_;
+  size_t at_ = 0;
+};
+
+TEST(TraceFileVcd, WordsAsLongAsAllowedAndNoLonger) {
+  // Identifier codes of any length, up to the limit of a word.
+  for (size_t len : {size_t{1}, size_t{2}, size_t{3}, size_t{63}, size_t{64}, size_t{65}, size_t{200}, kTraceFileMaxLine}) {
+    const std::string code(len, 'q');
+    const std::string text = "$timescale 1 us $end\n$var wire 1 " + code + " CTS $end\n$enddefinitions $end\n#0\n0" +
+                             code.substr(1) + "q\n#5\n1" + code + "\n#9\n";
+    if (len < kTraceFileMaxLine) {
+      EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {5, 0x10}, {9, 0}})) << len;
+    } else {
+      EXPECT_THROW(FromText(text), ETraceFileError) << len;  // "1" and the code: one longer than a word may be
+    }
+  }
+}
+
 TEST(TraceFileBadFiles, TooManyRecordsStopsWithAnError) {
   // A generated stream, so the test needs no huge file.
   struct TManyRows : std::streambuf {
@@ -591,6 +633,64 @@ TEST_F(TraceFileOnDisk, ReadErrorsNameTheFile) {
   }
   EXPECT_THROW(ReadTraceFile((dir_ / "missing.vcd").string()), ETraceFileError);
   EXPECT_THROW(ReadTraceFile(dir_.string()), ETraceFileError);
+}
+
+// Large files go through the readers' blocks and, from disk, a mapping:
+// every way in gives the same records, and errors deep in a file still name
+// their line.
+TEST_F(TraceFileOnDisk, LargeFilesReadTheSameEveryWay) {
+  std::mt19937_64 rng(99);
+  const TTrace t = RandomTrace(rng, 60000, 0);
+  for (const char* name : {"big.vcd", "big.csv"}) {
+    SCOPED_TRACE(name);
+    const fs::path p = dir_ / name;
+    WriteTraceFile(t, p.string());
+    const std::string text = Slurp(p);
+    ASSERT_GT(text.size(), size_t{1} << 20);
+    const TTrace mapped = ReadTraceFile(p.string());
+    ASSERT_EQ(mapped.size(), t.size());
+    EXPECT_EQ(FromText(text), mapped);
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{4093}}) {
+      TTrickle trickle(piece == 1 ? text.substr(0, text.find('\n', 5000) + 1) : text, piece);
+      std::istream is(&trickle);
+      const TTrace back = ReadTrace(is);
+      if (piece == 1) {
+        EXPECT_GT(back.size(), 10u);  // a cut file of its own
+      } else {
+        EXPECT_EQ(back, mapped) << piece;
+      }
+    }
+    // CR LF line ends read alike.
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(FromText(crlf), mapped);
+  }
+  // A fault on line 50000 of each, reached through many blocks.
+  std::string vcd = Slurp(dir_ / "big.vcd"), csv = Slurp(dir_ / "big.csv");
+  const auto line_start = [](const std::string& text, size_t line) {
+    size_t at = 0;
+    for (size_t n = 1; n < line; ++n) at = text.find('\n', at) + 1;
+    return at;
+  };
+  vcd.insert(line_start(vcd, 50000), "7x\n");
+  csv.insert(line_start(csv, 50000), "1,2,3\n");
+  for (const std::string* text : {&vcd, &csv}) {
+    std::ofstream(dir_ / "bad.txt", std::ios::binary) << *text;
+    for (int way = 0; way < 2; ++way) {
+      try {
+        if (way == 0) {
+          ReadTraceFile((dir_ / "bad.txt").string());
+        } else {
+          TTrickle trickle(*text, 4093);
+          std::istream is(&trickle);
+          ReadTrace(is);
+        }
+        ADD_FAILURE() << "read without error";
+      } catch (const ETraceFileError& e) {
+        EXPECT_EQ(e.Line(), 50000u) << e.what();
+      }
+    }
+  }
 }
 
 // sigrok-cli, as Debian ships it, reads our VCD: its own VCD export of what

@@ -38,20 +38,6 @@ namespace {
 
 [[noreturn]] void Fail(size_t line, const std::string& reason) { throw ETraceFileError(reason, line); }
 
-// `text` with %1, %2, ... replaced by the arguments.
-std::string Format(const char* text, std::initializer_list<std::string> args) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (p[0] == '%' && p[1] >= '1' && p[1] <= '9' && static_cast<size_t>(p[1] - '1') < args.size()) {
-      out += *(args.begin() + (p[1] - '1'));
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 // Keeps junk short when a message quotes it.
 std::string Quote(const std::string& s) {
   std::string out;
@@ -736,8 +722,8 @@ class TVcdNames {
         listed += (scopes.empty() ? "" : ", ") + s;
         scopes.push_back(s);
       }
-      Fail(v.line, Format(Tr("сигнал «%1» есть в нескольких областях: %2; нужно имя с областью, например %3"),
-                          {name, listed, Qualified(first)}));
+      Fail(v.line, Tr("сигнал «%1» есть в нескольких областях: %2; нужно имя с областью, например %3", name, listed,
+                      Qualified(first)));
     }
     return &first.code;
   }
@@ -791,7 +777,7 @@ std::unordered_map<std::string, TVcdRole> VcdRoles(const TVcdHeader& h, const st
       const std::string& want = (*choice)[k];
       if (want.empty()) continue;
       const std::string* code = names.Code(want);
-      if (!code) Fail(0, Format(Tr("в файле нет однобитного сигнала «%1»"), {want}));
+      if (!code) Fail(0, Tr("в файле нет однобитного сигнала «%1»", want));
       roles[*code].line_bits |= kVcdLineBits[k];
     }
     return roles;

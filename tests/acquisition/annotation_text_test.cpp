@@ -4,19 +4,13 @@
 
 #include <sstream>
 
+#include "decoder_signals.h"
+
 namespace kestrova {
 namespace {
 
 TAnnotation Ann(TAnnotationType type, uint32_t v, uint32_t v2 = 0, uint8_t flags = 0, uint8_t errors = 0) {
-  TAnnotation a;
-  a.StartUs = 10;
-  a.EndUs = 20.25;
-  a.Type = type;
-  a.Value = v;
-  a.Value2 = v2;
-  a.Flags = flags;
-  a.Errors = errors;
-  return a;
+  return testsig::MakeAnnotation(10, 20.25, type, v, v2, flags, errors);
 }
 
 TEST(AnnotationText, ValuesInHexWithTheUartCharacter) {

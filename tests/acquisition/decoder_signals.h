@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/decoders/decoder.h"
 #include "acquisition/trace.h"
 
 namespace kestrova::testsig {
@@ -113,6 +114,36 @@ inline std::vector<uint32_t> RandomValues(size_t count, int bits, uint32_t seed)
   const uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
   for (auto& x : v) x = uint32_t(rng()) & mask;
   return v;
+}
+
+// A level generator (levels at a time in ns) read every microsecond, as a
+// capture would: record 0 at (0, 0), a record where the levels change, the
+// closing record at end_us.
+template <class TLevels>
+TTrace SampleLevels(TLevels levels, uint64_t end_us) {
+  TTrace t;
+  t.Append({0, 0});
+  uint8_t last = 0;
+  for (uint64_t us = 1; us < end_us; ++us) {
+    const uint8_t v = levels(us * 1000);
+    if (v != last) t.Append({double(us), double(v)});
+    last = v;
+  }
+  t.Append({double(end_us), 0});
+  return t;
+}
+
+inline TAnnotation MakeAnnotation(double start, double end, TAnnotationType type, uint32_t value = 0,
+                                  uint32_t value2 = 0, uint8_t flags = 0, uint8_t errors = 0) {
+  TAnnotation a;
+  a.StartUs = start;
+  a.EndUs = end;
+  a.Type = type;
+  a.Value = value;
+  a.Value2 = value2;
+  a.Flags = flags;
+  a.Errors = errors;
+  return a;
 }
 
 }  // namespace kestrova::testsig

@@ -5,22 +5,15 @@
 #include <string>
 
 #include "acquisition/decoders/decoder.h"
+#include "decoder_signals.h"
 #include "platform/demo_uart.h"
 
 namespace kestrova {
 namespace {
 
 TEST(UartDemo, RiSendsTheTextAt9600BaudAndTheOtherLinesStayTheDemos) {
-  TTrace tr;
-  tr.Append({0, 0});
-  uint8_t last = 0;
-  for (uint64_t us = 1; us < 40000; ++us) {
-    const uint8_t v = UartDemoLevels(us * 1000 + 500);
-    ASSERT_EQ(v & ~kLineRI, DemoLevels(us * 1000 + 500) & ~kLineRI);
-    if (v != last) tr.Append({double(us), double(v)});
-    last = v;
-  }
-  tr.Append({40000, 0});
+  for (uint64_t ns = 0; ns < 40000000; ns += 250) ASSERT_EQ(UartDemoLevels(ns) & ~kLineRI, DemoLevels(ns) & ~kLineRI);
+  const TTrace tr = testsig::SampleLevels([](uint64_t ns) { return UartDemoLevels(ns + 500); }, 40000);
   const TDecoderResult r = Decode(ParseDecoder("uart:line=RI"), tr);
   EXPECT_EQ(r.Config.Get("baud"), "9600");
   std::string text;

@@ -4,9 +4,7 @@
 // command line's decode giving what the window shows.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QTableView>
 #include <filesystem>
@@ -19,7 +17,6 @@
 #include "app/main_window.h"
 #include "cli/cli.h"
 #include "fake_dialogs.h"
-#include "platform/demo_uart.h"
 #include "platform/ini_file.h"
 #include "platform/sim_uart.h"
 #include "qt_app.h"
@@ -224,35 +221,3 @@ TEST_F(DecoderPanelTest, AnnotationsSavedAsCsvAndTheCommandLineAgrees) {
 }  // namespace
 }  // namespace kestrova
 
-namespace kestrova {
-
-// The UART demo's text under the diagram, grabbed to a PNG file when
-// KESTROVA_SCREENSHOT_DIR names a folder, for looking at the bands.
-TEST(DecoderScreenshot, GrabsTheBandsOfTheUartDemoWhenAsked) {
-  const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KESTROVA_SCREENSHOT_DIR not set";
-  EnsureQApp();
-  TFakeDialogs dialogs;
-  TWindowRig rig;
-  rig.IniPath = QDir(dir).filePath(QStringLiteral("Kestrova.ini")).toStdString();
-  TMainWindow w(dialogs, rig);
-  w.RIColor->SetColor(clBlue);
-  TTrace t;
-  t.Append({0, 0});
-  uint8_t last = 0;
-  for (uint64_t us = 1; us < 20000; ++us) {
-    const uint8_t v = UartDemoLevels(us * 1000);
-    if (v != last) t.Append({double(us), double(v)});
-    last = v;
-  }
-  t.Append({20000, 0});
-  w.ReplaceTrace(std::move(t));
-  w.Decoders()->SetDecoder(0, "uart:line=RI");
-  w.Decoders()->SetDecoder(1, "nec:line=RI");
-  w.PageControl->setCurrentWidget(w.Decoders()->TabSheet6);
-  w.show();
-  QApplication::processEvents();
-  ASSERT_TRUE(w.grab().save(QDir(dir).filePath("kestrova-decoders.png")));
-}
-
-}  // namespace kestrova

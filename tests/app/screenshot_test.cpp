@@ -1,10 +1,13 @@
-// Grabs the window's two pages, with a demo trace drawn, to PNG files when
+// Grabs the window's pages, with a demo trace drawn, to PNG files when
 // KESTROVA_SCREENSHOT_DIR names a folder, for looking at the layout;
 // otherwise does nothing.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <memory>
 
+#include "../acquisition/decoder_signals.h"
+#include "app/decoder_panel.h"
 #include "app/main_window.h"
 #include "fake_dialogs.h"
 #include "platform/demo_uart.h"
@@ -12,14 +15,29 @@
 
 namespace kestrova {
 
-TEST(MainWindowScreenshot, GrabsBothPagesWhenAsked) {
-  const QString dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KESTROVA_SCREENSHOT_DIR not set";
-  EnsureQApp();
+class MainWindowScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = qEnvironmentVariable("KESTROVA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KESTROVA_SCREENSHOT_DIR not set";
+    EnsureQApp();
+    TWindowRig rig;
+    rig.IniPath = QDir(dir).filePath(QStringLiteral("Kestrova.ini")).toStdString();
+    window = std::make_unique<TMainWindow>(dialogs, rig);
+  }
+  bool Grab(const char* name) {
+    window->show();
+    QApplication::processEvents();
+    return window->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+  }
+
+  QString dir;
   TFakeDialogs dialogs;
-  TWindowRig rig;
-  rig.IniPath = QDir(dir).filePath(QStringLiteral("Kestrova.ini")).toStdString();
-  TMainWindow w(dialogs, rig);
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(MainWindowScreenshot, GrabsBothPagesWhenAsked) {
+  TMainWindow& w = *window;
   w.ShowGrid->SetChecked(true);
   w.VGridCap->SetChecked(true);
   w.VGridSp->SetValue(500);
@@ -27,24 +45,23 @@ TEST(MainWindowScreenshot, GrabsBothPagesWhenAsked) {
   w.DSRColor->SetColor(clGreen);
   w.RIColor->SetColor(clBlue);
   w.DCDColor->SetColor(clPurple);
-  TTrace t;
-  t.Append({0, 0});
-  uint8_t last = 0;
-  for (uint64_t us = 1; us < 10000; ++us) {
-    const uint8_t v = DemoLevels(us * 1000);
-    if (v != last) t.Append({double(us), double(v)});
-    last = v;
-  }
-  t.Append({10000, 0});
-  w.ReplaceTrace(std::move(t));
+  w.ReplaceTrace(testsig::SampleLevels(DemoLevels, 10000));
   w.TrackBar1->SetPosition(1500);
   w.TrackBar2->SetPosition(4200);
-  w.show();
-  QApplication::processEvents();
-  ASSERT_TRUE(w.grab().save(QDir(dir).filePath("kestrova-port.png")));
+  ASSERT_TRUE(Grab("kestrova-port.png"));
   w.PageControl->setCurrentWidget(w.TabSheet4);
-  QApplication::processEvents();
-  ASSERT_TRUE(w.grab().save(QDir(dir).filePath("kestrova-diagram.png")));
+  ASSERT_TRUE(Grab("kestrova-diagram.png"));
+}
+
+// The UART demo's text in the bands under the diagram.
+TEST_F(MainWindowScreenshot, GrabsTheDecoderBandsOfTheUartDemoWhenAsked) {
+  TMainWindow& w = *window;
+  w.RIColor->SetColor(clBlue);
+  w.ReplaceTrace(testsig::SampleLevels(UartDemoLevels, 20000));
+  w.Decoders()->SetDecoder(0, "uart:line=RI");
+  w.Decoders()->SetDecoder(1, "nec:line=RI");
+  w.PageControl->setCurrentWidget(w.Decoders()->TabSheet6);
+  ASSERT_TRUE(Grab("kestrova-decoders.png"));
 }
 
 }  // namespace kestrova

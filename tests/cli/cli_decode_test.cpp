@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "cli_fixture.h"
+#include "../acquisition/decoder_signals.h"
 
 namespace kestrova::cli {
 namespace {
@@ -63,15 +64,7 @@ TEST(DecodeJson, FieldsPerAnnotationType) {
     return j.substr(at + 16, j.size() - at - 16 - 4);
   };
   auto ann = [](TAnnotationType type, uint32_t v, uint32_t v2, uint8_t flags, uint8_t errors = 0) {
-    TAnnotation a;
-    a.StartUs = 1.5;
-    a.EndUs = 2;
-    a.Type = type;
-    a.Value = v;
-    a.Value2 = v2;
-    a.Flags = flags;
-    a.Errors = errors;
-    return a;
+    return testsig::MakeAnnotation(1.5, 2, type, v, v2, flags, errors);
   };
   const std::string head = R"({"start_us": 1.5, "end_us": 2, "type": )";
   const struct {

@@ -7,18 +7,13 @@
 #include "acquisition/decoders/annotation_text.h"
 #include "display/diagram_font.h"
 #include "display/diagram_palette.h"
+#include "../acquisition/decoder_signals.h"
 
 namespace kestrova {
 namespace {
 
-TAnnotation Ann(double a, double b, TAnnotationType type, uint32_t v = 0, uint8_t errors = 0) {
-  TAnnotation x;
-  x.StartUs = a;
-  x.EndUs = b;
-  x.Type = type;
-  x.Value = v;
-  x.Errors = errors;
-  return x;
+TAnnotation Ann(double a, double b, TAnnotationType type, uint32_t v = 0) {
+  return testsig::MakeAnnotation(a, b, type, v);
 }
 
 TDecoderResult Result(std::vector<TAnnotation> a) {

@@ -103,12 +103,15 @@ void PaintDecoderBand(const TDecoderBand& band, float scale, int64_t x0, int32_t
 }
 
 TBitmap8 RenderBitmapWithBands(const TTrace& trace, const TDiagramSettings& settings, int32_t h,
-                               const std::vector<TDecoderBand>& bands, const TTraceFacts* facts) {
+                               const std::vector<TDecoderBand>& bands, const TTraceFacts* facts,
+                               const std::function<void(int64_t width, int32_t height)>& check_size) {
   const TTraceFacts own = facts ? *facts : ExamineTrace(trace);
-  TBitmap8 diagram = RenderBitmap(trace, settings, h, &own);
+  const int32_t total = std::max(h, 0) + int32_t(bands.size()) * kBandHeight;
+  TBitmap8 diagram = RenderBitmap(trace, settings, h, &own, [&](int64_t width, int32_t) {
+    if (check_size) check_size(width, total);
+  });
   if (bands.empty() || diagram.Empty()) return diagram;
   const float scale = TDiagramRenderer(trace, settings, &own).Scale();
-  const int32_t total = h + int32_t(bands.size()) * kBandHeight;
   try {
     diagram.Pixels.resize(size_t(diagram.Width) * size_t(total));
   } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 // one column only the first is drawn.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ void PaintDecoderBand(const TDecoderBand& band, float scale, int64_t x0, int32_t
 
 // The diagram's bitmap of height h with the bands stacked under it, each
 // kBandHeight rows: Width() x (h + bands * kBandHeight). Throws what
-// RenderBitmap throws.
+// RenderBitmap throws; `check_size` sees the whole picture's size.
 TBitmap8 RenderBitmapWithBands(const TTrace& trace, const TDiagramSettings& settings, int32_t h,
-                               const std::vector<TDecoderBand>& bands, const TTraceFacts* facts = nullptr);
+                               const std::vector<TDecoderBand>& bands, const TTraceFacts* facts = nullptr,
+                               const std::function<void(int64_t width, int32_t height)>& check_size = {});
 
 }  // namespace kestrova

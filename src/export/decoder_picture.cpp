@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "acquisition/decoders/annotation_text.h"
+#include "export/gif_writer.h"
+#include "export/jpeg_writer.h"
 
 namespace kestrova {
 
@@ -11,7 +13,12 @@ TPictureSize SaveDiagramWithBands(const TTrace& trace, const TDiagramSettings& s
                                   const TTraceFacts* facts) {
   if (bands.empty() || PictureFileType(filterIndex).Format == TPictureFormat::Svg)
     return SaveDiagram(trace, settings, h, path, filterIndex, facts);
-  const TBitmap8 bmp = RenderBitmapWithBands(trace, settings, h, bands, facts);
+  // A size the format cannot hold is refused before the bitmap is drawn.
+  const TPictureFormat format = PictureFileType(filterIndex).Format;
+  const TBitmap8 bmp = RenderBitmapWithBands(trace, settings, h, bands, facts, [format](int64_t w, int32_t bitmap_h) {
+    if (format == TPictureFormat::Jpeg) CheckJpegSize(w, bitmap_h);
+    if (format == TPictureFormat::Gif) CheckGifSize(w, bitmap_h);
+  });
   SavePicture(bmp, path, filterIndex);
   return {bmp.Width, bmp.Height};
 }

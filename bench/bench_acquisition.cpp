@@ -132,5 +132,54 @@ BENCHMARK(BM_RecordingPassPublishing)
     ->ArgNames({"every_log2", "reader"})
     ->Unit(benchmark::kMicrosecond);
 
+// The pause between the end of the wait before recording and the
+// recording's first access (step 11's MCR read), on the simulated UART in
+// real time: the recording thread, made ready during the arming delay
+// (here 50 ms), has to notice.
+class TShortArmingHost final : public ICaptureHost {
+ public:
+  void PumpMessages() override {}
+  void StartArmingTimer() override { end_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(50); }
+  bool ArmingTimerEnabled() override { return std::chrono::steady_clock::now() < end_; }
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+
+void BM_RecordingStartGap(benchmark::State& state) {
+  auto sim = MakeDemoUart(TSimUart::TTimeMode::Real);
+  TSmallPort port(sim.get());
+  THighResTimer timer;
+  TNullComDevice device;
+  TCaptureRig rig{port, timer, SystemClock(), device};
+  // arg 1: real-time priority where the system grants it
+  if (state.range(0)) rig.Sched = &TSchedSysCalls::Real();
+  TCaptureSettings settings;
+  settings.PortAddress = kBase;
+  settings.CaptureTime = 1;
+  settings.SkipTriggerWait = true;
+  TShortArmingHost host;
+  double gap_ns = 0;
+  for (auto _ : state) {
+    TTrace trace;
+    std::atomic<bool> stop{false};
+    sim->ClearLog();
+    sim->SetLogging(true);
+    const TCaptureResult r = RunCapture(settings, rig, trace, host, stop);
+    sim->SetLogging(false);
+    // Set-up: four writes and the MCR read and write; each arming pass an
+    // MCR read and write (no trigger wait); then the recording's MCR read.
+    const auto& log = sim->Log();
+    const size_t first = 6 + 2 * r.ArmingPasses;
+    if (r.Failure != TCaptureFailure::None || log.size() <= first || log[first].Write) {
+      state.SkipWithError("no recording");
+      return;
+    }
+    gap_ns += double(log[first].TimeNs - log[first - 1].TimeNs);
+  }
+  state.counters["start_gap_us"] = gap_ns / 1000 / double(state.iterations());
+}
+BENCHMARK(BM_RecordingStartGap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kestrova

@@ -40,6 +40,31 @@ std::string PortError(const TSmallPort& port) {
   return e.empty() ? "Нет доступа к портам ввода-вывода UART." : e;
 }
 
+// Holds the recording thread, started with the arming delay, until the
+// trigger wait has ended. It spins rather than sleeps: waking a sleeping
+// thread takes up to milliseconds on a busy or virtual machine, time in
+// which the change that ended the trigger wait would go unrecorded.
+class TStartGate {
+ public:
+  void Open(bool record) { state_.store(record ? kRecord : kAbandon, std::memory_order_release); }
+  // True when the recording is to be made.
+  bool Wait() const {
+    int s;
+    while ((s = state_.load(std::memory_order_acquire)) == kClosed) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#else
+      std::this_thread::yield();
+#endif
+    }
+    return s == kRecord;
+  }
+
+ private:
+  enum : int { kClosed, kRecord, kAbandon };
+  std::atomic<int> state_{kClosed};
+};
+
 }  // namespace
 
 void TRecordingProgress::WaitEnded() const {
@@ -141,36 +166,21 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   port.WriteByte(mcr, port.ReadByte(mcr) & 0xFC);
   const uint8_t hold = settings.HoldMask;
 
-  // Arming delay; it also lasts until the counter's rate is known.
-  host.StartArmingTimer();
-  while ((host.ArmingTimerEnabled() || !host.CounterReady()) && !stop_requested) {
-    ++result.ArmingPasses;
-    port.WriteByte(mcr, port.ReadByte(mcr) | hold);
-    host.PumpMessages();
-  }
-
-  // Trigger wait, at least one pass.
-  if (!settings.SkipTriggerWait) {
-    const uint8_t t0 = port.ReadByte(msr) & trigger;
-    uint8_t v;
-    do {
-      ++result.TriggerPasses;
-      host.PumpMessages();
-      port.WriteByte(mcr, port.ReadByte(mcr) | hold);
-      v = port.ReadByte(msr) & trigger;
-    } while (v == t0 && !stop_requested);
-  }
-
-  // Recording, on a thread of its own that holds the port meanwhile: the
-  // caller's thread stays free for the window.
+  // The recording thread, which holds the port while it records so that the
+  // caller's thread stays free for the window, is made ready meanwhile.
   TRecordingProgress progress;
   TRecordingLoop::TOutcome rec;
   bool attached = true;
   std::exception_ptr failure;
+  TStartGate gate;
   std::thread recorder([&] {
     try {
       result.Scheduling = RaiseThisThread(*rig.Sched);
       attached = port.AttachThread();
+      if (!gate.Wait()) {
+        if (attached) port.DetachThread();
+        return;
+      }
       if (!attached) {
         // Without the registers a read would fault: record nothing.
         result.S0 = result.CaptureEndTick = clock.TickCount();
@@ -201,6 +211,35 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
     progress.End();
     host.RecordingEnded();
   });
+
+  try {
+    // Arming delay; it also lasts until the counter's rate is known.
+    host.StartArmingTimer();
+    while ((host.ArmingTimerEnabled() || !host.CounterReady()) && !stop_requested) {
+      ++result.ArmingPasses;
+      port.WriteByte(mcr, port.ReadByte(mcr) | hold);
+      host.PumpMessages();
+    }
+
+    // Trigger wait, at least one pass.
+    if (!settings.SkipTriggerWait) {
+      const uint8_t t0 = port.ReadByte(msr) & trigger;
+      uint8_t v;
+      do {
+        ++result.TriggerPasses;
+        host.PumpMessages();
+        port.WriteByte(mcr, port.ReadByte(mcr) | hold);
+        v = port.ReadByte(msr) & trigger;
+      } while (v == t0 && !stop_requested);
+    }
+  } catch (...) {
+    gate.Open(false);
+    recorder.join();
+    throw;
+  }
+
+  // Recording.
+  gate.Open(true);
   try {
     host.WaitRecording(progress);
   } catch (...) {

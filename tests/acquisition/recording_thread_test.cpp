@@ -69,18 +69,26 @@ class TThreadNotingBackend final : public IPortBackend {
     attached_on = std::this_thread::get_id();
     return attach_result;
   }
-  void DetachThread() override { detached_on = std::this_thread::get_id(); }
+  void DetachThread() override {
+    detached_on = std::this_thread::get_id();
+    detached = true;
+  }
   std::string LastError() const override { return "права не даны"; }
 
   bool attach_result = true;
   std::thread::id attached_on, detached_on;
-  std::atomic<int> main_accesses_while_attached{0};
+  // Accesses of the waiting thread between the recording thread's first
+  // access and its giving up the port.
+  std::atomic<int> main_accesses_while_recording{0};
+  std::atomic<bool> recording{false}, detached{false};
   std::thread::id main = std::this_thread::get_id();
 
  private:
   void Note() {
-    if (attached_on != std::thread::id() && detached_on == std::thread::id() && std::this_thread::get_id() == main)
-      ++main_accesses_while_attached;
+    if (std::this_thread::get_id() != main)
+      recording = true;
+    else if (recording && !detached)
+      ++main_accesses_while_recording;
   }
   TSimUart& sim_;
 };
@@ -116,7 +124,8 @@ TEST(RecordingThread, HoldsThePortRightsWhileItRecordsAndTheWaitingThreadTouches
   EXPECT_NE(w.backend.attached_on, main);
   EXPECT_EQ(w.backend.detached_on, w.backend.attached_on);
   EXPECT_EQ(w.host.ended_on, w.backend.attached_on) << "the waiting thread is woken from the recording thread";
-  EXPECT_EQ(w.backend.main_accesses_while_attached.load(), 0);
+  EXPECT_TRUE(w.backend.recording);
+  EXPECT_EQ(w.backend.main_accesses_while_recording.load(), 0);
   EXPECT_GT(r.RecordingPasses, 1000u);
   EXPECT_GE(w.trace.size(), 20u);
   EXPECT_FALSE(w.timer.Enabled());

@@ -251,7 +251,7 @@ struct TFakeMachine {
   bool permit = true;
   std::vector<std::vector<unsigned long>> ioperms;
   std::vector<bool> ioperm_on_main;  // ioperm is per thread
-  std::atomic<int> recording_grants{0};
+  std::atomic<int> recording_reads{0};  // port reads of the recording thread
   std::thread::id main = std::this_thread::get_id();
   std::vector<std::string> tty_opens;
   std::vector<std::string> com_names;
@@ -261,13 +261,15 @@ TFakeMachine* g_machine = nullptr;
 int FakeIoPerm(unsigned long from, unsigned long num, int on) {
   g_machine->ioperms.push_back({from, num, static_cast<unsigned long>(on)});
   g_machine->ioperm_on_main.push_back(std::this_thread::get_id() == g_machine->main);
-  if (on && std::this_thread::get_id() != g_machine->main) ++g_machine->recording_grants;
   if (!g_machine->permit) return EPERM;
   if (on) g_machine->sim->Open(static_cast<uint16_t>(from));
   else g_machine->sim->Close();
   return 0;
 }
-uint8_t FakeInB(uint16_t port) { return g_machine->sim->In(port); }
+uint8_t FakeInB(uint16_t port) {
+  if (std::this_thread::get_id() != g_machine->main) ++g_machine->recording_reads;
+  return g_machine->sim->In(port);
+}
 void FakeOutB(uint16_t port, uint8_t v) { g_machine->sim->Out(port, v); }
 int FakeTtyOpen(const char* path, int) {
   g_machine->tty_opens.push_back(path);
@@ -328,7 +330,7 @@ TEST_F(CliRealPathTest, InterruptDuringTheRecordingWritesWhatWasRecorded) {
   volatile std::sig_atomic_t interrupt = 0;
   sys.Interrupt = &interrupt;
   std::thread ctrl_c([&] {
-    while (machine_.recording_grants.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (machine_.recording_reads.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     interrupt = 1;
   });

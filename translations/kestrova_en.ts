@@ -119,6 +119,276 @@
         <source>записи с одинаковым временем у предела времени: в VCD их отметки вышли бы за предел</source>
         <translation>records sharing a time at the time limit: in a VCD their stamps would pass the limit</translation>
     </message>
+    <message>
+        <source>Недостаточно памяти для записи сигнала.</source>
+        <translation>Not enough memory to record the signal.</translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти: запись остановлена досрочно, записанное сохранено (изменений: %1).</source>
+        <translation>Out of memory: recording stopped early, what was recorded is kept (changes: %1).</translation>
+    </message>
+    <message>
+        <source>слишком много записей (больше %1)</source>
+        <translation>too many records (more than %1)</translation>
+    </message>
+    <message>
+        <source>не хватает памяти для записей</source>
+        <translation>not enough memory for the records</translation>
+    </message>
+    <message>
+        <source>нет записей для сохранения</source>
+        <translation>no records to save</translation>
+    </message>
+    <message>
+        <source>запись %1: %2</source>
+        <translation>record %1: %2</translation>
+    </message>
+    <message>
+        <source>время вне допустимых пределов</source>
+        <translation>time out of range</translation>
+    </message>
+    <message>
+        <source>время меньше, чем у предыдущей записи</source>
+        <translation>time less than that of the previous record</translation>
+    </message>
+    <message>
+        <source>состояние не байт 0..255</source>
+        <translation>state is not a byte 0..255</translation>
+    </message>
+    <message>
+        <source>непонятная единица времени %1</source>
+        <translation>unknown time unit %1</translation>
+    </message>
+    <message>
+        <source>время #%1 слишком велико (больше %2 мкс)</source>
+        <translation>time #%1 too large (more than %2 µs)</translation>
+    </message>
+    <message>
+        <source>файл обрывается до $enddefinitions</source>
+        <translation>the file ends before $enddefinitions</translation>
+    </message>
+    <message>
+        <source>это не файл VCD: в начале %1</source>
+        <translation>not a VCD file: it starts with %1</translation>
+    </message>
+    <message>
+        <source>в заголовке VCD ожидается ключевое слово, а не %1</source>
+        <translation>a keyword expected in the VCD header, not %1</translation>
+    </message>
+    <message>
+        <source>в $var не хватает слов</source>
+        <translation>$var has too few words</translation>
+    </message>
+    <message>
+        <source>в $var размер не число: %1</source>
+        <translation>the size in $var is not a number: %1</translation>
+    </message>
+    <message>
+        <source>слишком много переменных</source>
+        <translation>too many variables</translation>
+    </message>
+    <message>
+        <source>в файле нет сигналов CTS, DSR, RI, DCD</source>
+        <translation>the file has no signals CTS, DSR, RI, DCD</translation>
+    </message>
+    <message>
+        <source>время %1 слишком велико</source>
+        <translation>time %1 too large</translation>
+    </message>
+    <message>
+        <source>время не целое число: %1</source>
+        <translation>time is not a whole number: %1</translation>
+    </message>
+    <message>
+        <source>время идёт назад: #%1 после #%2</source>
+        <translation>time goes backwards: #%1 after #%2</translation>
+    </message>
+    <message>
+        <source>неожиданное ключевое слово %1</source>
+        <translation>unexpected keyword %1</translation>
+    </message>
+    <message>
+        <source>файл обрывается: нет кода переменной после %1</source>
+        <translation>the file ends: no variable code after %1</translation>
+    </message>
+    <message>
+        <source>пустое значение вектора</source>
+        <translation>empty vector value</translation>
+    </message>
+    <message>
+        <source>непонятное значение вектора %1</source>
+        <translation>unknown vector value %1</translation>
+    </message>
+    <message>
+        <source>непонятная запись %1</source>
+        <translation>unknown entry %1</translation>
+    </message>
+    <message>
+        <source>в файле нет ни одной отметки времени</source>
+        <translation>the file has no time stamp</translation>
+    </message>
+    <message>
+        <source>слишком длинная строка</source>
+        <translation>line too long</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>не тот заголовок CSV: ожидается «%1», а в файле %2</source>
+        <translation>wrong CSV header: expected &quot;%1&quot;, the file has %2</translation>
+    </message>
+    <message>
+        <source>ожидается 6 полей через %1, а в строке %2</source>
+        <translation>6 fields separated by %1 expected, the line has %2</translation>
+    </message>
+    <message>
+        <source>табуляцию</source>
+        <translation>tabs</translation>
+    </message>
+    <message>
+        <source>время не число: %1</source>
+        <translation>time is not a number: %1</translation>
+    </message>
+    <message>
+        <source>время отрицательно: %1</source>
+        <translation>time is negative: %1</translation>
+    </message>
+    <message>
+        <source>время идёт назад: %1 после %2</source>
+        <translation>time goes backwards: %1 after %2</translation>
+    </message>
+    <message>
+        <source>состояние не число 0..255: %1</source>
+        <translation>state is not a number 0..255: %1</translation>
+    </message>
+    <message>
+        <source>уровень %1 не 0 и не 1: %2</source>
+        <translation>level %1 is neither 0 nor 1: %2</translation>
+    </message>
+    <message>
+        <source>уровень %1 не совпадает с состоянием %2</source>
+        <translation>level %1 does not match the state %2</translation>
+    </message>
+    <message>
+        <source>в файле нет записей</source>
+        <translation>the file has no records</translation>
+    </message>
+    <message>
+        <source>не ясен формат файла «%1»: нужно расширение .vcd или .csv</source>
+        <translation>the format of the file &quot;%1&quot; is unclear: the extension must be .vcd or .csv</translation>
+    </message>
+    <message>
+        <source>не удалось записать файл «%1»: %2</source>
+        <translation>could not write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>это не файл трассы: ожидается VCD или CSV</source>
+        <translation>not a trace file: VCD or CSV expected</translation>
+    </message>
+    <message>
+        <source>непонятная единица времени %1 (можно us, ns, ms, s)</source>
+        <translation>unknown time unit %1 (us, ns, ms, s are allowed)</translation>
+    </message>
+    <message>
+        <source>уровни не шестнадцатеричный байт: %1</source>
+        <translation>the levels are not a hexadecimal byte: %1</translation>
+    </message>
+    <message>
+        <source>в уровнях %1 есть биты кроме 0x10..0x80</source>
+        <translation>the levels %1 have bits other than 0x10..0x80</translation>
+    </message>
+    <message>
+        <source>непонятная линия %1 (можно CTS, DSR, RI, DCD, &quot;-&quot; или 0x..)</source>
+        <translation>unknown line %1 (CTS, DSR, RI, DCD, &quot;-&quot; or 0x.. are allowed)</translation>
+    </message>
+    <message>
+        <source>%1 должно быть целым от %2 до %3, а не %4</source>
+        <translation>%1 must be a whole number from %2 to %3, not %4</translation>
+    </message>
+    <message>
+        <source>в строке двоичные данные</source>
+        <translation>the line holds binary data</translation>
+    </message>
+    <message>
+        <source>%1 ждёт два слова: выход (RTS, DTR) и вход (CTS, DSR, RI, DCD)</source>
+        <translation>%1 expects two words: an output (RTS, DTR) and an input (CTS, DSR, RI, DCD)</translation>
+    </message>
+    <message>
+        <source>%1 ждёт одно число</source>
+        <translation>%1 expects one number</translation>
+    </message>
+    <message>
+        <source>%1 задан второй раз</source>
+        <comment>cost_ns</comment>
+        <translation>%1 is given a second time</translation>
+    </message>
+    <message>
+        <source>%1 задан второй раз</source>
+        <comment>pump_ns</comment>
+        <translation>%1 is given a second time</translation>
+    </message>
+    <message>
+        <source>%1 задан второй раз</source>
+        <comment>tsc</comment>
+        <translation>%1 is given a second time</translation>
+    </message>
+    <message>
+        <source>выход петли должен быть RTS или DTR, а не %1</source>
+        <translation>the loop output must be RTS or DTR, not %1</translation>
+    </message>
+    <message>
+        <source>вход петли — одна линия CTS, DSR, RI или DCD, а не %1</source>
+        <translation>the loop input is one line CTS, DSR, RI or DCD, not %1</translation>
+    </message>
+    <message>
+        <source>ожидается «время уровни», а в строке %1</source>
+        <translation>&quot;time levels&quot; expected, the line has %1</translation>
+    </message>
+    <message>
+        <source>время должно расти: %1 не позже предыдущего</source>
+        <translation>time must increase: %1 is not later than the previous one</translation>
+    </message>
+    <message>
+        <source>слишком много изменений</source>
+        <translation>too many changes</translation>
+    </message>
+    <message>
+        <source>не хватает памяти</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source> формы сигналов</source>
+        <translation> of signal waveforms</translation>
+    </message>
+    <message>
+        <source>Слишком большое изображение: %1 точек</source>
+        <translation>Picture too large: %1 pixels</translation>
+    </message>
+    <message>
+        <source>Недостаточно памяти для изображения %1 точек</source>
+        <translation>Not enough memory for a picture of %1 pixels</translation>
+    </message>
+    <message>
+        <source>Диаграмма слишком велика для формата BMP</source>
+        <translation>The diagram is too large for the BMP format</translation>
+    </message>
+    <message>
+        <source>Диаграмма %1 × %2 точек слишком велика для формата GIF: не более 65535 точек по каждой стороне</source>
+        <translation>The %1 × %2 pixel diagram is too large for the GIF format: at most 65535 pixels on each side</translation>
+    </message>
+    <message>
+        <source>Диаграмма пуста: сохранять нечего</source>
+        <translation>The diagram is empty: nothing to save</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::ELineError</name>
+    <message>
+        <source>Строка %1: %2</source>
+        <translation>Line %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>kestrova::TAboutForm</name>
@@ -215,11 +485,30 @@ The program uses components:
     </message>
     <message>
         <source>Сохранить отметки декодеров в файл CSV</source>
-        <translation>Save the decoders' annotations to a CSV file</translation>
+        <translation>Save the decoders&apos; annotations to a CSV file</translation>
     </message>
     <message>
         <source>Отметки декодеров; щелчок ставит маркер A на начало отметки</source>
         <translation>Decoder annotations; a click puts marker A on the start of one</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::TDirectPortBackend</name>
+    <message>
+        <source>Прямой доступ к портам ввода-вывода %1 невозможен: этот компьютер не относится к архитектуре x86.</source>
+        <translation>Direct access to the I/O ports %1 is impossible: this computer is not of the x86 architecture.</translation>
+    </message>
+    <message>
+        <source>Нет прав на доступ к портам ввода-вывода %1: программе нужна возможность CAP_SYS_RAWIO или права root. Выдать её можно так: sudo setcap cap_sys_rawio+ep %2</source>
+        <translation>No permission to access the I/O ports %1: the program needs the CAP_SYS_RAWIO capability or root rights. It can be granted with: sudo setcap cap_sys_rawio+ep %2</translation>
+    </message>
+    <message>
+        <source>Не удалось получить доступ к портам ввода-вывода %1: %2</source>
+        <translation>Could not access the I/O ports %1: %2</translation>
+    </message>
+    <message>
+        <source>Поток записи не получил доступа к портам ввода-вывода %1–%2: %3</source>
+        <translation>The recording thread got no access to the I/O ports %1–%2: %3</translation>
     </message>
 </context>
 <context>
@@ -499,6 +788,13 @@ The program uses components:
     </message>
 </context>
 <context>
+    <name>kestrova::TSystemPortRouter</name>
+    <message>
+        <source>Регистры: нет права CAP_SYS_RAWIO</source>
+        <translation>Registers: no CAP_SYS_RAWIO right</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::TTraceLinesDialog</name>
     <message>
         <source>Линии трассы</source>
@@ -513,6 +809,40 @@ Choose a signal for each line:</translation>
     <message>
         <source>(нет)</source>
         <translation>(none)</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::TTyPort</name>
+    <message>
+        <source>Не задано устройство последовательного порта</source>
+        <translation>No serial port device given</translation>
+    </message>
+    <message>
+        <source>Устройство %1 не даёт доступа к линиям модема</source>
+        <translation>The device %1 gives no access to the modem lines</translation>
+    </message>
+    <message>
+        <source>Устройство %1 не является последовательным портом</source>
+        <translation>The device %1 is not a serial port</translation>
+    </message>
+    <message>
+        <source>Не удалось настроить %1: %2</source>
+        <translation>Could not set up %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::TVcdTokens</name>
+    <message>
+        <source>слишком длинное слово</source>
+        <translation>word too long</translation>
+    </message>
+    <message>
+        <source>в %1 слишком много слов</source>
+        <translation>%1 has too many words</translation>
+    </message>
+    <message>
+        <source>файл обрывается: нет $end после %1</source>
+        <translation>the file ends: no $end after %1</translation>
     </message>
 </context>
 <context>
@@ -574,6 +904,153 @@ Choose a signal for each line:</translation>
     <message>
         <source>Приоритет записи: </source>
         <translation>Recording priority: </translation>
+    </message>
+    <message>
+        <source>--port: нужен COM1, COM2, COM3 или COM4, а не «%1»</source>
+        <translation>--port: expected COM1, COM2, COM3 or COM4, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--address: «%1» не адрес (примеры: 0x3F8, $2F8, 1016)</source>
+        <translation>--address: &quot;%1&quot; is not an address (examples: 0x3F8, $2F8, 1016)</translation>
+    </message>
+    <message>
+        <source>--trigger: нужен список из CTS, DSR, RI, DCD через запятую или none, а не «%1»</source>
+        <translation>--trigger: expected a comma-separated list of CTS, DSR, RI, DCD or none, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--hold: нужен список из RTS, DTR через запятую или none, а не «%1»</source>
+        <translation>--hold: expected a comma-separated list of RTS, DTR or none, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--simulate: нужно имя файла формы сигналов</source>
+        <translation>--simulate: a waveform file name is needed</translation>
+    </message>
+    <message>
+        <source>--device: нужно имя или путь устройства</source>
+        <translation>--device: a device name or path is needed</translation>
+    </message>
+    <message>
+        <source>не указан файл трассы (-o ФАЙЛ.vcd или -o ФАЙЛ.csv)</source>
+        <translation>no trace file given (-o FILE.vcd or -o FILE.csv)</translation>
+    </message>
+    <message>
+        <source>-o: у файла трассы должно быть расширение .vcd или .csv, а не «%1»</source>
+        <translation>-o: a trace file must have the extension .vcd or .csv, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--simulate и --device вместе не бывают</source>
+        <translation>--simulate and --device cannot be given together</translation>
+    </message>
+    <message>
+        <source>--demo не бывает вместе с --simulate или --device</source>
+        <translation>--demo cannot be given together with --simulate or --device</translation>
+    </message>
+    <message>
+        <source>--ini: нужно имя файла настроек</source>
+        <translation>--ini: a settings file name is needed</translation>
+    </message>
+    <message>
+        <source>не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp, .gif, .png или .svg)</source>
+        <translation>no picture file given (-o PICTURE.jpg, .jpeg, .bmp, .gif, .png or .svg)</translation>
+    </message>
+    <message>
+        <source>-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp, .gif, .png или .svg, а не «%1»</source>
+        <translation>-o: a picture must have the extension .jpg, .jpeg, .bmp, .gif, .png or .svg, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>неизвестная команда «%1»</source>
+        <translation>unknown command &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: нужно целое число от %2 до %3, а не «%4»</source>
+        <translation>%1: expected a whole number from %2 to %3, not &quot;%4&quot;</translation>
+    </message>
+    <message>
+        <source>%1: нужно десятичное число, а не «%2»</source>
+        <translation>%1: expected a decimal number, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>Внимание: счётчика тактов (TSC) нет, время берётся от счётчика производительности</source>
+        <translation>Warning: there is no time-stamp counter (TSC), the time comes from the performance counter</translation>
+    </message>
+    <message>
+        <source>Счётчик: TSC, %1 отсчётов/мкс</source>
+        <translation>Counter: TSC, %1 counts/µs</translation>
+    </message>
+    <message>
+        <source>Счётчик: производительности, %1 отсчётов/мкс</source>
+        <translation>Counter: performance counter, %1 counts/µs</translation>
+    </message>
+    <message>
+        <source>Захват не удался: %1</source>
+        <translation>Capture failed: %1</translation>
+    </message>
+    <message>
+        <source>Захват прерван до начала записи; файл не записан</source>
+        <translation>Capture interrupted before recording; no file written</translation>
+    </message>
+    <message>
+        <source>Запуск не наступил: линии %1 не изменились до конца файла формы сигналов; файл не записан</source>
+        <translation>No trigger: the lines %1 did not change before the end of the waveform file; no file written</translation>
+    </message>
+    <message>
+        <source>Время последнего захвата: %1 ms</source>
+        <translation>Last capture time: %1 ms</translation>
+    </message>
+    <message>
+        <source>Записей: %1, длительность записи: %2 мкс</source>
+        <translation>Records: %1, recording length: %2 µs</translation>
+    </message>
+    <message>
+        <source>Ошибка: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Трасса записана в «%1»</source>
+        <translation>Trace written to &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Доступ: моделируемый UART по файлу «%1»</source>
+        <translation>Access: simulated UART from the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Доступ: %1, адрес %2</source>
+        <translation>Access: %1, address %2</translation>
+    </message>
+    <message>
+        <source>Доступ: %1</source>
+        <translation>Access: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка: не удалось открыть файл настроек «%1»</source>
+        <translation>Error: could not open the settings file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Рисунок %1 x %2 записан в «%3»</source>
+        <translation>Picture %1 x %2 written to &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>Ошибка: рисунок «%1» не сохранён: %2</source>
+        <translation>Error: picture &quot;%1&quot; not saved: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::cli::TArgReader</name>
+    <message>
+        <source>параметр %1 задан дважды</source>
+        <translation>option %1 is given twice</translation>
+    </message>
+    <message>
+        <source>у %1 не бывает значения</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>лишний аргумент «%1»</source>
+        <translation>unexpected argument &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр %1</source>
+        <translation>unknown option %1</translation>
     </message>
 </context>
 <context>
@@ -752,6 +1229,227 @@ Options:
     <message>
         <source>Отрезок: %1 … %2, длина %3</source>
         <translation>Span: %1 … %2, length %3</translation>
+    </message>
+    <message>
+        <source>Нет доступа к портам ввода-вывода UART.</source>
+        <translation>No access to the UART&apos;s I/O ports.</translation>
+    </message>
+    <message>
+        <source>не удалось открыть файл%1 «%2»: %3</source>
+        <translation>could not open the file%1 &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>«%1» — это папка, а не файл%2</source>
+        <translation>&quot;%1&quot; is a folder, not a file%2</translation>
+    </message>
+    <message>
+        <source>Ошибка в файле%1 «%2», строка %3: %4</source>
+        <translation>Error in the file%1 &quot;%2&quot;, line %3: %4</translation>
+    </message>
+    <message>
+        <source>Ошибка в файле%1 «%2»: %3</source>
+        <translation>Error in the file%1 &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>Kestrova — логический анализатор на последовательном порту, командная строка.
+
+Использование:
+  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv
+  kestrova-cli render ТРАССА [параметры] -o РИСУНОК.jpg|.jpeg|.bmp|.gif|.png|.svg
+  kestrova-cli measure ТРАССА [--from МКС] [--to МКС] [--json]
+  kestrova-cli decode ТРАССА --decoder ИМЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...] [--json]
+  kestrova-cli КОМАНДА --help    подробно о команде
+
+--lang ru|en перед командой или среди её параметров выбирает язык сообщений;
+без него — [main] Language из Kestrova.ini, иначе язык из LC_ALL, LC_MESSAGES
+или LANG.
+
+Коды завершения: 0 — готово; 1 — ошибка (файл не читается, захват не удался,
+запись не удалась); 2 — неверные аргументы.
+</source>
+        <translation>Kestrova: a logic analyser on the serial port, command line.
+
+Usage:
+  kestrova-cli capture [options] -o TRACE.vcd|TRACE.csv
+  kestrova-cli render TRACE [options] -o PICTURE.jpg|.jpeg|.bmp|.gif|.png|.svg
+  kestrova-cli measure TRACE [--from US] [--to US] [--json]
+  kestrova-cli decode TRACE --decoder NAME[:KEY=VALUE,...] [--json]
+  kestrova-cli COMMAND --help    details of a command
+
+--lang ru|en before the command or among its options chooses the language of
+the messages; without it [main] Language of Kestrova.ini, else the language of
+LC_ALL, LC_MESSAGES or LANG.
+
+Exit codes: 0 done; 1 failed (a file does not read, the capture failed, the
+write failed); 2 bad arguments.
+</translation>
+    </message>
+    <message>
+        <source>Использование: kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv
+
+Захват: задержка взвода 1 с, ожидание запуска, затем запись каждого изменения
+регистра состояния модема (CTS, DSR, RI, DCD) с отметкой времени в мкс.
+
+Параметры:
+  --port COM1..COM4  порт: его базовый адрес и устройство, занятое на время
+                     захвата (по умолчанию COM1)
+  --address АДРЕС    свой базовый адрес UART: 0x3F8, x3F8, $3F8 или десятичный
+                     1016; вместе с --port устройство остаётся от порта,
+                     без --port устройство не занимается
+  --time МС          время записи, от 1 до 1000000 мс (по умолчанию 10)
+  --trigger СПИСОК   линии запуска через запятую из CTS, DSR, RI, DCD
+                     (по умолчанию DCD): запись начинается после первого
+                     изменения любой из них, в любую сторону;
+                     none — без запуска: запись начинается сразу после
+                     задержки взвода
+  --hold СПИСОК      держать выходы RTS, DTR (через запятую) активными
+                     всё время захвата
+  --tsc              отметки времени по счётчику тактов процессора (TSC)
+  --simulate ФАЙЛ    моделируемый UART по файлу формы сигналов, в
+                     виртуальном времени: прогон в точности повторяем,
+                     настоящие порты не затрагиваются
+  --demo             моделируемый UART демонстрации (как у kestrova-demo) в
+                     реальном времени
+  --device УСТР      работать через драйвер этого устройства (ttyUSB0 или
+                     /dev/ttyUSB0)
+  -o ТРАССА          файл трассы, .vcd или .csv (обязателен)
+
+Без --simulate и --device регистры UART читаются напрямую, если у программы
+есть на это право (CAP_SYS_RAWIO или root), иначе — через драйвер
+/dev/ttyS0../dev/ttyS3 для COM1..COM4. Адрес из --address читается только
+напрямую.
+Ctrl+C во время задержки взвода или ожидания запуска прерывает захват (код 1,
+файл не пишется); во время записи останавливает её, записанное сохраняется
+в файл (код 0). На терминале ход захвата показывается в строке стандартного
+вывода ошибок. Если линии запуска так и не
+изменились до конца файла формы сигналов, захват завершается с ошибкой.
+Когда кончается память, запись останавливается, записанное сохраняется в
+файл, код завершения 1.
+</source>
+        <translation>Usage: kestrova-cli capture [options] -o TRACE.vcd|TRACE.csv
+
+Capture: an arming delay of 1 s, the wait for the trigger, then every change of
+the modem status register (CTS, DSR, RI, DCD) recorded with a time stamp in µs.
+
+Options:
+  --port COM1..COM4  the port: its base address and the device held during
+                     the capture (default COM1)
+  --address ADDRESS  an own UART base address: 0x3F8, x3F8, $3F8 or decimal
+                     1016; with --port the device stays the port&apos;s,
+                     without --port no device is held
+  --time MS          recording time, 1 to 1000000 ms (default 10)
+  --trigger LIST     trigger lines, comma-separated, of CTS, DSR, RI, DCD
+                     (default DCD): recording starts after the first
+                     change of any of them, either way;
+                     none: no trigger, recording starts right after the
+                     arming delay
+  --hold LIST        hold the outputs RTS, DTR (comma-separated) active
+                     throughout the capture
+  --tsc              time stamps from the processor&apos;s time-stamp counter (TSC)
+  --simulate FILE    a simulated UART from a waveform file, in virtual
+                     time: a run repeats exactly, no real port is touched
+  --demo             the demo&apos;s simulated UART (as in kestrova-demo) in
+                     real time
+  --device DEVICE    work through the driver of this device (ttyUSB0 or
+                     /dev/ttyUSB0)
+  -o TRACE           the trace file, .vcd or .csv (required)
+
+Without --simulate and --device the UART registers are read directly when the
+program has the right (CAP_SYS_RAWIO or root), else through the driver
+/dev/ttyS0../dev/ttyS3 for COM1..COM4. An address from --address is read only
+directly.
+Ctrl+C during the arming delay or the trigger wait ends the capture (code 1,
+no file written); while recording it stops the recording and what was
+recorded is written to the file (code 0). On a terminal the capture&apos;s
+progress is shown in a line of the standard error. If the trigger lines have
+not changed before the end of the waveform file, the capture fails.
+When memory runs out, recording stops, what was recorded is written to the
+file, exit code 1.
+</translation>
+    </message>
+    <message>
+        <source>Использование: kestrova-cli render ТРАССА [параметры] -o РИСУНОК
+
+Рисует временную диаграмму трассы (.vcd или .csv) так же, как её сохраняет
+окно программы.
+
+Параметры:
+  --ini ФАЙЛ       настройки отображения из Kestrova.ini: масштаб, сетка,
+                   строки, инверсия, цвета, единицы; без него — настройки
+                   первого запуска
+  --marker-a МКС   маркер A, мкс (по умолчанию 0)
+  --marker-b МКС   маркер B, мкс (по умолчанию 0)
+  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)
+</source>
+        <translation>Usage: kestrova-cli render TRACE [options] -o PICTURE
+
+Draws the timing diagram of a trace (.vcd or .csv) as the program&apos;s window
+saves it.
+
+Options:
+  --ini FILE       display settings from Kestrova.ini: scale, grid, rows,
+                   inversion, colours, units; without it the settings of a
+                   first start
+  --marker-a US    marker A, µs (default 0)
+  --marker-b US    marker B, µs (default 0)
+  --height PIXELS  picture height (default 235, as in the window)
+</translation>
+    </message>
+    <message>
+        <source>  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF), .png (PNG),
+                   .svg (SVG, векторный)
+</source>
+        <translation>  -o PICTURE       .jpg or .jpeg (JPEG), .bmp (BMP), .gif (GIF), .png (PNG),
+                   .svg (SVG, vector)
+</translation>
+    </message>
+    <message>
+        <source>после %1 нужно значение</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>&lt;программа&gt;</source>
+        <translation>&lt;program&gt;</translation>
+    </message>
+    <message>
+        <source>Прямой доступ к регистрам, ~1 мкс</source>
+        <translation>Direct register access, ~1 µs</translation>
+    </message>
+    <message>
+        <source>Драйвер %1, разрешение ~2 мкс</source>
+        <translation>Driver %1, resolution ~2 µs</translation>
+    </message>
+    <message>
+        <source>Драйвер %1 (USB), опрос ~1 мс</source>
+        <translation>Driver %1 (USB), polling ~1 ms</translation>
+    </message>
+    <message>
+        <source>Не выбран способ доступа к портам ввода-вывода</source>
+        <translation>No way of I/O port access chosen</translation>
+    </message>
+    <message>
+        <source>Устройство %1 не найдено</source>
+        <translation>Device %1 not found</translation>
+    </message>
+    <message>
+        <source>За устройством %1 нет последовательного порта</source>
+        <translation>There is no serial port behind the device %1</translation>
+    </message>
+    <message>
+        <source>Нет прав на доступ к %1: добавьте пользователя в группу dialout и войдите в систему заново</source>
+        <translation>No permission to access %1: add the user to the dialout group and log in again</translation>
+    </message>
+    <message>
+        <source>Устройство %1 не является последовательным портом</source>
+        <translation>The device %1 is not a serial port</translation>
+    </message>
+    <message>
+        <source>Устройство %1 занято другой программой</source>
+        <translation>The device %1 is in use by another program</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть %1: %2</source>
+        <translation>Could not open %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/numeric.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 namespace {
@@ -37,7 +38,7 @@ double StampAfter(double previous, double dt) {
 
 std::string PortError(const TSmallPort& port) {
   std::string e = port.LastError();
-  return e.empty() ? "Нет доступа к портам ввода-вывода UART." : e;
+  return e.empty() ? Tr("Нет доступа к портам ввода-вывода UART.") : e;
 }
 
 // Holds the recording thread, started with the arming delay, until the
@@ -150,7 +151,7 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   // Record 0 and the closing record must fit whatever happens later.
   if (!trace.TryReserve(2)) {
     result.Failure = TCaptureFailure::TraceFull;
-    result.Error = "Недостаточно памяти для записи сигнала.";
+    result.Error = Tr("Недостаточно памяти для записи сигнала.");
     result.S0 = result.CaptureEndTick = clock.TickCount();
     result.Stopped = stop_requested;
     return result;
@@ -258,8 +259,8 @@ TCaptureResult RunCapture(const TCaptureSettings& settings, TCaptureRig& rig, TT
   result.Stopped = stop_requested;
   if (rec.TraceFull) {
     result.Failure = TCaptureFailure::TraceFull;
-    result.Error = "Недостаточно памяти: запись остановлена досрочно, записанное сохранено (изменений: " +
-                   std::to_string(trace.size() - 2) + ").";
+    result.Error = Tr("Недостаточно памяти: запись остановлена досрочно, записанное сохранено (изменений: %1).",
+                      trace.size() - 2);
   }
   return result;
 }

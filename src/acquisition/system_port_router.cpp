@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "acquisition/capture_params.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 namespace {
@@ -62,7 +63,7 @@ TPortRoute TSystemPortRouter::RouteFor(const std::string& item, uint16_t base) {
     // the right the direct backend's own error says how to grant it.
     return {&direct_, com ? static_cast<IComDevice*>(&com_device_) : &no_device_,
             raw_io ? AccessText(TPortAccess::DirectRegisters)
-                   : "Регистры: нет права CAP_SYS_RAWIO"};
+                   : Tr("Регистры: нет права CAP_SYS_RAWIO")};
   }
   const std::string path = com ? sys_.ComPath(item) : item.find('/') == std::string::npos ? "/dev/" + item : item;
   // The window's line is short: devices under /dev go by their names.

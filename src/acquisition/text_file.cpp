@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/i18n.h"
+
 namespace kestrova {
 
 ELineError::ELineError(const std::string& reason, size_t line)
-    : std::runtime_error(line ? "Строка " + std::to_string(line) + ": " + reason : reason),
+    : std::runtime_error(line ? Tr("Строка %1: %2", line, reason) : reason),
       reason_(reason),
       line_(line) {}
 
@@ -16,17 +18,16 @@ std::string OpenTextFile(std::ifstream& is, const std::string& path, const std::
   is.open(path, std::ios::binary);
   if (!is) {
     const int err = errno;
-    return "не удалось открыть файл" + kind + " «" + path + "»: " + std::strerror(err);
+    return Tr("не удалось открыть файл%1 «%2»: %3", Tr(kind.c_str()), path, std::strerror(err));
   }
   struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "«" + path + "» — это папка, а не файл" + kind;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Tr("«%1» — это папка, а не файл%2", path, Tr(kind.c_str()));
   return {};
 }
 
 std::string TextFileErrorMessage(const std::string& path, const std::string& kind, const ELineError& e) {
-  std::string msg = "Ошибка в файле" + kind + " «" + path + "»";
-  if (e.Line()) msg += ", строка " + std::to_string(e.Line());
-  return msg + ": " + e.Reason();
+  if (e.Line()) return Tr("Ошибка в файле%1 «%2», строка %3: %4", Tr(kind.c_str()), path, e.Line(), e.Reason());
+  return Tr("Ошибка в файле%1 «%2»: %3", Tr(kind.c_str()), path, e.Reason());
 }
 
 }  // namespace kestrova

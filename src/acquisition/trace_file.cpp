@@ -74,26 +74,26 @@ inline size_t LineOf(const TLineMark& mark) { return mark.Line(); }
 
 template <class Line>
 void Append(TTrace& trace, size_t limit, double time, double state, const Line& line) {
-  if (trace.size() >= limit) Fail(LineOf(line), "слишком много записей (больше " + std::to_string(limit) + ")");
+  if (trace.size() >= limit) Fail(LineOf(line), Tr("слишком много записей (больше %1)", limit));
   try {
     trace.Append({time, state});
   } catch (const std::bad_alloc&) {
-    Fail(LineOf(line), "не хватает памяти для записей");
+    Fail(LineOf(line), Tr("не хватает памяти для записей"));
   }
 }
 
 // The record checks both writers make, so that what they write reads back.
 void CheckWritable(const TTrace& trace) {
-  if (trace.empty()) throw ETraceFileError("нет записей для сохранения", 0);
+  if (trace.empty()) throw ETraceFileError(Tr("нет записей для сохранения"), 0);
   double prev = 0;
   for (size_t i = 0; i < trace.size(); ++i) {
     const double t = trace[i].Time;
     const double s = trace[i].State;
-    const auto at = [i] { return "запись " + std::to_string(i) + ": "; };
+    const auto at = [i](const char* what) { return Tr("запись %1: %2", i, Tr(what)); };
     if (!std::isfinite(t) || t < 0 || t > kTraceFileMaxTimeUs)
-      throw ETraceFileError(at() + "время вне допустимых пределов", 0);
-    if (i > 0 && t < prev) throw ETraceFileError(at() + "время меньше, чем у предыдущей записи", 0);
-    if (!(s >= 0 && s <= 255 && s == std::floor(s))) throw ETraceFileError(at() + "состояние не байт 0..255", 0);
+      throw ETraceFileError(at(TrNoop("время вне допустимых пределов")), 0);
+    if (i > 0 && t < prev) throw ETraceFileError(at(TrNoop("время меньше, чем у предыдущей записи")), 0);
+    if (!(s >= 0 && s <= 255 && s == std::floor(s))) throw ETraceFileError(at(TrNoop("состояние не байт 0..255")), 0);
     prev = t;
   }
 }
@@ -286,7 +286,7 @@ class TWordInput {
         while (!IsSpace(*e)) ++e;
         if (static_cast<size_t>(e - s) <= kTraceFileMaxLine && (e < in_.end() || in_.AtEof())) Resync(e, WordLine());
       }
-      if (static_cast<size_t>(e - s) > kTraceFileMaxLine) Fail(WordLine(), "слишком длинное слово");
+      if (static_cast<size_t>(e - s) > kTraceFileMaxLine) Fail(WordLine(), Tr("слишком длинное слово"));
       if (e == in_.end() && !in_.AtEof()) {
         // It may go on in the next block of the input.
         const size_t line = WordLine();
@@ -386,11 +386,11 @@ class TLineInput {
       nl = static_cast<char*>(std::memchr(p_ + scanned, '\n', static_cast<size_t>(in_.end() - p_) - scanned));
       if (nl) break;
       scanned = static_cast<size_t>(in_.end() - p_);
-      if (scanned > kTraceFileMaxLine) Fail(line_at_, "слишком длинная строка");
+      if (scanned > kTraceFileMaxLine) Fail(line_at_, Tr("слишком длинная строка"));
       if (!in_.Fill(p_)) break;
     }
     char* stop = nl ? nl : in_.end();
-    if (static_cast<size_t>(stop - p_) > kTraceFileMaxLine) Fail(line_at_, "слишком длинная строка");
+    if (static_cast<size_t>(stop - p_) > kTraceFileMaxLine) Fail(line_at_, Tr("слишком длинная строка"));
     line = std::string_view(p_, static_cast<size_t>(stop - p_));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     p_ = nl ? nl + 1 : in_.end();
@@ -438,11 +438,11 @@ class TVcdTokens {
     while (Next(tok)) {
       if (tok == "$end") return words;
       if (keep) {
-        if (words.size() >= 16) Fail(Line(), "в " + name + " слишком много слов");
+        if (words.size() >= 16) Fail(Line(), Tr("в %1 слишком много слов", name));
         words.emplace_back(tok);
       }
     }
-    Fail(start, "файл обрывается: нет $end после " + name);
+    Fail(start, Tr("файл обрывается: нет $end после %1", name));
   }
 
  private:
@@ -476,12 +476,12 @@ TTimescale ParseTimescale(const std::vector<std::string>& words, size_t line) {
   if (num == "1") ts.mul = 1;
   else if (num == "10") ts.mul = 10;
   else if (num == "100") ts.mul = 100;
-  else Fail(line, "непонятная единица времени " + Quote(text));
+  else Fail(line, Tr("непонятная единица времени %1", Quote(text)));
   static const struct { const char* name; int exp10; } kUnits[] = {
       {"s", 6}, {"ms", 3}, {"us", 0}, {"ns", -3}, {"ps", -6}, {"fs", -9}};
   for (const auto& u : kUnits)
     if (unit == u.name) { ts.exp10 = u.exp10; return ts; }
-  Fail(line, "непонятная единица времени " + Quote(text));
+  Fail(line, Tr("непонятная единица времени %1", Quote(text)));
 }
 
 // 10^|e| for |e| up to 27, each exact in extended precision.
@@ -647,10 +647,10 @@ TVcdHeader ReadVcdHeader(TVcdTokens& toks) {
   std::string tok;
   bool first = true;
   for (;;) {
-    if (!toks.Next(tok)) Fail(toks.EndLine(), "файл обрывается до $enddefinitions");
+    if (!toks.Next(tok)) Fail(toks.EndLine(), Tr("файл обрывается до $enddefinitions"));
     if (tok.empty() || tok[0] != '$')
-      Fail(toks.Line(), first ? "это не файл VCD: в начале " + Quote(tok)
-                              : "в заголовке VCD ожидается ключевое слово, а не " + Quote(tok));
+      Fail(toks.Line(), first ? Tr("это не файл VCD: в начале %1", Quote(tok))
+                              : Tr("в заголовке VCD ожидается ключевое слово, а не %1", Quote(tok)));
     first = false;
     const size_t line = toks.Line();
     if (tok == "$enddefinitions") {
@@ -669,16 +669,16 @@ TVcdHeader ReadVcdHeader(TVcdTokens& toks) {
       if (!scopes.empty()) scopes.pop_back();
     } else if (tok == "$var") {
       auto w = toks.UntilEnd(tok, true);
-      if (w.size() < 4) Fail(line, "в $var не хватает слов");
+      if (w.size() < 4) Fail(line, Tr("в $var не хватает слов"));
       TVcdVar v;
       auto r = std::from_chars(w[1].data(), w[1].data() + w[1].size(), v.size);
       if (r.ec != std::errc() || r.ptr != w[1].data() + w[1].size() || v.size == 0)
-        Fail(line, "в $var размер не число: " + Quote(w[1]));
+        Fail(line, Tr("в $var размер не число: %1", Quote(w[1])));
       SplitReference(w, v.name, v.select, v.index);
       v.code = w[2];
       v.line = line;
       for (const auto& s : scopes) v.scope += (v.scope.empty() ? "" : ".") + s;
-      if (h.vars.size() >= 100000) Fail(line, "слишком много переменных");
+      if (h.vars.size() >= 100000) Fail(line, Tr("слишком много переменных"));
       h.vars.push_back(std::move(v));
     } else {
       toks.UntilEnd(tok, false);  // $date, $version, $comment and others
@@ -799,7 +799,7 @@ std::unordered_map<std::string, TVcdRole> VcdRoles(const TVcdHeader& h, const st
   roles.clear();
   for (int k = 0; k < 4; ++k)
     if (const std::string* code = names.Code(kVcdLineNames[k])) roles[*code].line_bits |= kVcdLineBits[k];
-  if (roles.empty()) Fail(h.end_line, "в файле нет сигналов CTS, DSR, RI, DCD");
+  if (roles.empty()) Fail(h.end_line, Tr("в файле нет сигналов CTS, DSR, RI, DCD"));
   return roles;
 }
 
@@ -889,7 +889,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
   };
   auto code_after = [&](std::string_view value) {
     const std::string quoted = Quote(std::string(value));
-    if (!toks.Next(tok)) Fail(toks.EndLine(), "файл обрывается: нет кода переменной после " + quoted);
+    if (!toks.Next(tok)) Fail(toks.EndLine(), Tr("файл обрывается: нет кода переменной после %1", quoted));
     return tok;
   };
 
@@ -908,16 +908,15 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
       if (!WholeNumber(tok.substr(1), v)) {
         auto r = std::from_chars(tok.data() + 1, tok.data() + tok.size(), v);
         if (r.ec == std::errc::result_out_of_range)
-          Fail(line.Line(), "время " + Quote(std::string(tok)) + " слишком велико");
+          Fail(line.Line(), Tr("время %1 слишком велико", Quote(std::string(tok))));
         if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || tok.size() < 2)
-          Fail(line.Line(), "время не целое число: " + Quote(std::string(tok)));
+          Fail(line.Line(), Tr("время не целое число: %1", Quote(std::string(tok))));
       }
       if (have_stamp && v < stamp)
-        Fail(line.Line(), "время идёт назад: #" + ToChars(v) + " после #" + ToChars(stamp));
+        Fail(line.Line(), Tr("время идёт назад: #%1 после #%2", ToChars(v), ToChars(stamp)));
       if (!have_stamp || v != stamp) {
         if (v > max_stamp)
-          Fail(line.Line(), "время #" + ToChars(v) + " слишком велико (больше " + ToChars(kTraceFileMaxTimeUs) +
-                                " мкс)");
+          Fail(line.Line(), Tr("время #%1 слишком велико (больше %2 мкс)", ToChars(v), ToChars(kTraceFileMaxTimeUs)));
         const double us = v > (uint64_t{1} << 53) ? StampToUs(v, timescale)
                           : divide ? static_cast<double>(static_cast<int64_t>(v)) / factor
                                    : static_cast<double>(static_cast<int64_t>(v)) * factor;
@@ -934,15 +933,15 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
       } else if (tok == "$comment") {
         toks.UntilEnd(tok, false);
       } else {
-        Fail(toks.Line(), "неожиданное ключевое слово " + Quote(std::string(tok)));
+        Fail(toks.Line(), Tr("неожиданное ключевое слово %1", Quote(std::string(tok))));
       }
     } else if (c == 'b' || c == 'B') {
       const size_t line = toks.Line();
       unsigned value = 0;
       bool lsb = false;
-      if (tok.size() < 2) Fail(line, "пустое значение вектора");
+      if (tok.size() < 2) Fail(line, Tr("пустое значение вектора"));
       for (size_t i = 1; i < tok.size(); ++i) {
-        if (!VcdBit(tok[i], bit)) Fail(line, "непонятное значение вектора " + Quote(std::string(tok)));
+        if (!VcdBit(tok[i], bit)) Fail(line, Tr("непонятное значение вектора %1", Quote(std::string(tok))));
         value = ((value << 1) | (bit ? 1u : 0u)) & 0xFFu;
         lsb = bit;
       }
@@ -950,12 +949,12 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     } else if (c == 'r' || c == 'R') {
       code_after(tok);  // real values belong to nothing this program shows
     } else {
-      Fail(toks.Line(), "непонятная запись " + Quote(std::string(tok)));
+      Fail(toks.Line(), Tr("непонятная запись %1", Quote(std::string(tok))));
     }
   }
   close_stamp();
 
-  if (!have_stamp && trace.empty()) Fail(toks.EndLine(), "в файле нет ни одной отметки времени");
+  if (!have_stamp && trace.empty()) Fail(toks.EndLine(), Tr("в файле нет ни одной отметки времени"));
   if (!byte_mode) {
     const double end = have_stamp ? stamp_us : 0;
     if (trace.empty()) Append(trace, limit, 0, 0, stamp_line);
@@ -1047,7 +1046,7 @@ bool SplitRow(std::string_view row, char sep, std::array<std::string_view, 6>& f
 TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   TLineInput in(is, start_line);
   std::string_view row;
-  if (!in.Line(row)) Fail(start_line, "файл пуст");
+  if (!in.Line(row)) Fail(start_line, Tr("файл пуст"));
   std::string line(row);
   if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
   std::string header = AsciiLower(std::string(Trim(line)));
@@ -1061,7 +1060,7 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   for (char ch : header)
     if (ch != ' ' && ch != '\t' && ch != '"') compact += ch;
   if (compact != AsciiLower(kCsvHeader))
-    Fail(start_line, std::string("не тот заголовок CSV: ожидается «") + kCsvHeader + "», а в файле " + Quote(line));
+    Fail(start_line, Tr("не тот заголовок CSV: ожидается «%1», а в файле %2", kCsvHeader, Quote(line)));
 
   TTrace trace;
   std::array<std::string_view, 6> f;
@@ -1079,8 +1078,8 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
         std::string_view::npos)
       continue;
     if (!SplitRow(row, sep, f))
-      Fail(n, "ожидается 6 полей через " + (sep == '\t' ? std::string("табуляцию") : std::string(1, sep)) +
-                  ", а в строке " + quote_row());
+      Fail(n, Tr("ожидается 6 полей через %1, а в строке %2", sep == '\t' ? std::string(Tr("табуляцию")) : std::string(1, sep),
+                 quote_row()));
 
     if (!FastDecimal(f[0], sep != ',', t)) {
       std::string ts(f[0]);
@@ -1088,28 +1087,28 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
         for (auto& ch : ts)
           if (ch == ',') ch = '.';
       auto r = std::from_chars(ts.data(), ts.data() + ts.size(), t);
-      if (r.ec == std::errc::result_out_of_range) Fail(n, "время " + Quote(std::string(f[0])) + " слишком велико");
+      if (r.ec == std::errc::result_out_of_range) Fail(n, Tr("время %1 слишком велико", Quote(std::string(f[0]))));
       if (ts.empty() || r.ec != std::errc() || r.ptr != ts.data() + ts.size() || !std::isfinite(t))
-        Fail(n, "время не число: " + Quote(std::string(f[0])));
+        Fail(n, Tr("время не число: %1", Quote(std::string(f[0]))));
     }
-    if (t > kTraceFileMaxTimeUs) Fail(n, "время " + Quote(std::string(f[0])) + " слишком велико");
-    if (t < 0) Fail(n, "время отрицательно: " + Quote(std::string(f[0])));
+    if (t > kTraceFileMaxTimeUs) Fail(n, Tr("время %1 слишком велико", Quote(std::string(f[0]))));
+    if (t < 0) Fail(n, Tr("время отрицательно: %1", Quote(std::string(f[0]))));
     if (!trace.empty() && t < trace.back().Time)
-      Fail(n, "время идёт назад: " + std::string(f[0]) + " после " + ToChars(trace.back().Time));
+      Fail(n, Tr("время идёт назад: %1 после %2", std::string(f[0]), ToChars(trace.back().Time)));
 
     auto rs = std::from_chars(f[1].data(), f[1].data() + f[1].size(), s);
     if (f[1].empty() || rs.ec != std::errc() || rs.ptr != f[1].data() + f[1].size() || s > 255)
-      Fail(n, "состояние не число 0..255: " + Quote(std::string(f[1])));
+      Fail(n, Tr("состояние не число 0..255: %1", Quote(std::string(f[1]))));
     for (int k = 0; k < 4; ++k) {
       const std::string_view lv = f[2 + static_cast<size_t>(k)];
       if (lv.size() != 1 || (lv[0] != '0' && lv[0] != '1'))
-        Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не 0 и не 1: " + Quote(std::string(lv)));
+        Fail(n, Tr("уровень %1 не 0 и не 1: %2", kVcdLineNames[k], Quote(std::string(lv))));
       if ((lv[0] == '1') != ((s & kVcdLineBits[k]) != 0))
-        Fail(n, std::string("уровень ") + kVcdLineNames[k] + " не совпадает с состоянием " + std::string(f[1]));
+        Fail(n, Tr("уровень %1 не совпадает с состоянием %2", kVcdLineNames[k], std::string(f[1])));
     }
     Append(trace, limit, t, s, n);
   }
-  if (trace.empty()) Fail(in.LineNow(), "в файле нет записей");
+  if (trace.empty()) Fail(in.LineNow(), Tr("в файле нет записей"));
   return trace;
 }
 
@@ -1218,7 +1217,7 @@ TTraceFormat TraceFormatFromName(const std::string& path) {
 void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat format) {
   if (format == TTraceFormat::Auto) format = TraceFormatFromName(path);
   if (format == TTraceFormat::Auto)
-    throw ETraceFileError("не ясен формат файла «" + path + "»: нужно расширение .vcd или .csv", 0);
+    throw ETraceFileError(Tr("не ясен формат файла «%1»: нужно расширение .vcd или .csv", path), 0);
   CheckWritable(trace);  // before a temporary file appears
   if (const int refused = ReplaceRefusal(path)) throw ETraceFileError(CannotCreateFileMessage(path, refused), 0);
 
@@ -1227,7 +1226,7 @@ void WriteTraceFile(const TTrace& trace, const std::string& path, TTraceFormat f
   name.push_back('\0');
   const int fd = mkstemp(name.data());
   auto fail = [&](int err) -> void {
-    throw ETraceFileError("не удалось записать файл «" + path + "»: " + std::strerror(err), 0);
+    throw ETraceFileError(Tr("не удалось записать файл «%1»: %2", path, std::strerror(err)), 0);
   };
   if (fd < 0) fail(errno);
   const std::string tmp(name.data());
@@ -1264,8 +1263,8 @@ TTrace ReadTrace(std::istream& is, TTraceFormat format, TTraceFormat hint, size_
     if (lines) Fail(0, Tr("выбор сигналов для линий бывает только у файла VCD, а это CSV"));
     return ReadCsv(is, line, max_records);
   }
-  if (!is.rdbuf() || is.rdbuf()->sgetc() == EOF) Fail(line, "файл пуст");
-  Fail(line, "это не файл трассы: ожидается VCD или CSV");
+  if (!is.rdbuf() || is.rdbuf()->sgetc() == EOF) Fail(line, Tr("файл пуст"));
+  Fail(line, Tr("это не файл трассы: ожидается VCD или CSV"));
 }
 
 TTrace ReadTraceFile(const std::string& path, const std::optional<TVcdLineChoice>& lines) {

@@ -10,6 +10,7 @@
 
 #include "acquisition/trace.h"
 #include "platform/ascii_text.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 
@@ -31,18 +32,18 @@ std::string Quote(const std::string& s) {
 double ParseTime(const std::string& tok, size_t line) {
   double v = 0;
   auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-  if (r.ec == std::errc::result_out_of_range) Fail(line, "время " + Quote(tok) + " слишком велико");
-  if (r.ec != std::errc() || r.ptr == tok.data() || !std::isfinite(v)) Fail(line, "время не число: " + Quote(tok));
+  if (r.ec == std::errc::result_out_of_range) Fail(line, Tr("время %1 слишком велико", Quote(tok)));
+  if (r.ec != std::errc() || r.ptr == tok.data() || !std::isfinite(v)) Fail(line, Tr("время не число: %1", Quote(tok)));
   const std::string unit(r.ptr, tok.data() + tok.size());
   double scale;
   if (unit.empty() || unit == "us") scale = 1;
   else if (unit == "ns") scale = 1e-3;
   else if (unit == "ms") scale = 1e3;
   else if (unit == "s") scale = 1e6;
-  else Fail(line, "непонятная единица времени " + Quote(unit) + " (можно us, ns, ms, s)");
+  else Fail(line, Tr("непонятная единица времени %1 (можно us, ns, ms, s)", Quote(unit)));
   v *= scale;
-  if (v < 0) Fail(line, "время отрицательно: " + Quote(tok));
-  if (!(v <= kWaveformMaxTimeUs)) Fail(line, "время " + Quote(tok) + " слишком велико");
+  if (v < 0) Fail(line, Tr("время отрицательно: %1", Quote(tok)));
+  if (!(v <= kWaveformMaxTimeUs)) Fail(line, Tr("время %1 слишком велико", Quote(tok)));
   return v;
 }
 
@@ -52,8 +53,8 @@ uint8_t ParseLevels(const std::string& tok, size_t line) {
     unsigned v = 0;
     auto r = std::from_chars(tok.data() + 2, tok.data() + tok.size(), v, 16);
     if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || v > 0xFF)
-      Fail(line, "уровни не шестнадцатеричный байт: " + Quote(tok));
-    if (v & 0x0F) Fail(line, "в уровнях " + Quote(tok) + " есть биты кроме 0x10..0x80");
+      Fail(line, Tr("уровни не шестнадцатеричный байт: %1", Quote(tok)));
+    if (v & 0x0F) Fail(line, Tr("в уровнях %1 есть биты кроме 0x10..0x80", Quote(tok)));
     return static_cast<uint8_t>(v);
   }
   uint8_t v = 0;
@@ -65,7 +66,7 @@ uint8_t ParseLevels(const std::string& tok, size_t line) {
     else if (name == "DSR") v |= kLineDSR;
     else if (name == "RI") v |= kLineRI;
     else if (name == "DCD") v |= kLineDCD;
-    else Fail(line, "непонятная линия " + Quote(name) + " (можно CTS, DSR, RI, DCD, \"-\" или 0x..)");
+    else Fail(line, Tr("непонятная линия %1 (можно CTS, DSR, RI, DCD, \"-\" или 0x..)", Quote(name)));
     if (p == std::string::npos) break;
     start = p + 1;
   }
@@ -76,8 +77,7 @@ uint32_t ParseCount(const std::string& tok, size_t line, const char* what, uint3
   uint32_t v = 0;
   auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
   if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || v < lo || v > hi)
-    Fail(line, std::string(what) + " должно быть целым от " + std::to_string(lo) + " до " + std::to_string(hi) +
-                   ", а не " + Quote(tok));
+    Fail(line, Tr("%1 должно быть целым от %2 до %3, а не %4", what, lo, hi, Quote(tok)));
   return v;
 }
 
@@ -127,8 +127,8 @@ TWaveform ParseWaveform(std::istream& is) {
     if (c == EOF) break;
     ++line_no;
     while ((c = sb->sbumpc()) != EOF && c != '\n') {
-      if (line.size() >= kMaxLine) Fail(line_no, "слишком длинная строка");
-      if (c == 0) Fail(line_no, "в строке двоичные данные");
+      if (line.size() >= kMaxLine) Fail(line_no, Tr("слишком длинная строка"));
+      if (c == 0) Fail(line_no, Tr("в строке двоичные данные"));
       line += static_cast<char>(c);
     }
     if (line_no == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -148,20 +148,20 @@ TWaveform ParseWaveform(std::istream& is) {
     if (key == "cost_ns" || key == "pump_ns" || key == "tsc" || key == "loop") {
       const size_t want = key == "loop" ? 3 : 2;
       if (words.size() != want)
-        Fail(line_no, key + (key == "loop" ? " ждёт два слова: выход (RTS, DTR) и вход (CTS, DSR, RI, DCD)"
-                                           : " ждёт одно число"));
+        Fail(line_no, key == "loop" ? Tr("%1 ждёт два слова: выход (RTS, DTR) и вход (CTS, DSR, RI, DCD)", key)
+                                    : Tr("%1 ждёт одно число", key));
       if (key == "cost_ns") {
-        if (have_cost) Fail(line_no, "cost_ns задан второй раз");
+        if (have_cost) Fail(line_no, Tr("%1 задан второй раз", "cost_ns"));
         have_cost = true;
         // Virtual time moves only by accesses: without a cost a capture
         // would never reach its end.
         w.CostNs = ParseCount(words[1], line_no, "cost_ns", 1, 1000000000);
       } else if (key == "pump_ns") {
-        if (have_pump) Fail(line_no, "pump_ns задан второй раз");
+        if (have_pump) Fail(line_no, Tr("%1 задан второй раз", "pump_ns"));
         have_pump = true;
         w.PumpNs = ParseCount(words[1], line_no, "pump_ns", 0, 1000000000);
       } else if (key == "tsc") {
-        if (have_tsc) Fail(line_no, "tsc задан второй раз");
+        if (have_tsc) Fail(line_no, Tr("%1 задан второй раз", "tsc"));
         have_tsc = true;
         w.TscPerUs = ParseCount(words[1], line_no, "tsc", 1, 1000000);
       } else {
@@ -169,30 +169,30 @@ TWaveform ParseWaveform(std::istream& is) {
         TWaveformLoop l{};
         if (out == "RTS") l.Output = 0x02;
         else if (out == "DTR") l.Output = 0x01;
-        else Fail(line_no, "выход петли должен быть RTS или DTR, а не " + Quote(words[1]));
+        else Fail(line_no, Tr("выход петли должен быть RTS или DTR, а не %1", Quote(words[1])));
         l.Input = ParseLevels(words[2], line_no);
         if (l.Input == 0 || (l.Input & (l.Input - 1)))
-          Fail(line_no, "вход петли — одна линия CTS, DSR, RI или DCD, а не " + Quote(words[2]));
+          Fail(line_no, Tr("вход петли — одна линия CTS, DSR, RI или DCD, а не %1", Quote(words[2])));
         w.Loops.push_back(l);
       }
       continue;
     }
-    if (words.size() != 2) Fail(line_no, "ожидается «время уровни», а в строке " + Quote(line));
+    if (words.size() != 2) Fail(line_no, Tr("ожидается «время уровни», а в строке %1", Quote(line)));
     const double t = ParseTime(words[0], line_no);
     if (!w.Changes.empty() && !(t > w.Changes.back().TimeUs))
-      Fail(line_no, "время должно расти: " + Quote(words[0]) + " не позже предыдущего");
-    if (w.Changes.size() >= kWaveformMaxChanges) Fail(line_no, "слишком много изменений");
+      Fail(line_no, Tr("время должно расти: %1 не позже предыдущего", Quote(words[0])));
+    if (w.Changes.size() >= kWaveformMaxChanges) Fail(line_no, Tr("слишком много изменений"));
     try {
       w.Changes.push_back({t, ParseLevels(words[1], line_no)});
     } catch (const std::bad_alloc&) {
-      Fail(line_no, "не хватает памяти");
+      Fail(line_no, Tr("не хватает памяти"));
     }
   }
   return w;
 }
 
 TWaveform ReadWaveformFile(const std::string& path) {
-  return ReadTextFile<EWaveformError>(path, " формы сигналов", [](std::istream& is) { return ParseWaveform(is); });
+  return ReadTextFile<EWaveformError>(path, TrNoop(" формы сигналов"), [](std::istream& is) { return ParseWaveform(is); });
 }
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "export/picture_file.h"
 #include "platform/ascii_text.h"
 #include "platform/com_device.h"
+#include "platform/i18n.h"
 
 namespace kestrova::cli {
 namespace {
@@ -65,12 +66,12 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       const std::string v = AsciiUpper(r.Value());
       int item = 0;
       while (item < 4 && v != kPortItems[item]) ++item;
-      if (item == 4) throw EUsageError("--port: нужен COM1, COM2, COM3 или COM4, а не «" + v + "»");
+      if (item == 4) throw EUsageError(Tr("--port: нужен COM1, COM2, COM3 или COM4, а не «%1»", v));
       o.PortItem = item;
     } else if (r.Is("--address")) {
       const std::string v = r.Value();
       const std::optional<uint16_t> a = ParseAddress(v);
-      if (!a) throw EUsageError("--address: «" + v + "» не адрес (примеры: 0x3F8, $2F8, 1016)");
+      if (!a) throw EUsageError(Tr("--address: «%1» не адрес (примеры: 0x3F8, $2F8, 1016)", v));
       o.Address = *a;
     } else if (r.Is("--time")) {
       o.TimeMs = static_cast<uint32_t>(ParseInteger(r.Value(), "--time", static_cast<int64_t>(kCaptureTimeRange.Min),
@@ -82,7 +83,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
         o.TriggerMask = 0;
       } else {
         const auto m = ParseLineList(v, kTriggerNames, kTriggerMasks, 4);
-        if (!m) throw EUsageError("--trigger: нужен список из CTS, DSR, RI, DCD через запятую или none, а не «" + v + "»");
+        if (!m) throw EUsageError(Tr("--trigger: нужен список из CTS, DSR, RI, DCD через запятую или none, а не «%1»", v));
         o.TriggerMask = *m;
       }
     } else if (r.Is("--hold")) {
@@ -91,7 +92,7 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
         o.HoldMask = 0;
       } else {
         const auto m = ParseLineList(v, kHoldNames, kHoldMasks, 2);
-        if (!m) throw EUsageError("--hold: нужен список из RTS, DTR через запятую или none, а не «" + v + "»");
+        if (!m) throw EUsageError(Tr("--hold: нужен список из RTS, DTR через запятую или none, а не «%1»", v));
         o.HoldMask = *m;
       }
     } else if (r.Is("--tsc")) {
@@ -99,13 +100,13 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       o.UseTSC = true;
     } else if (r.Is("--simulate")) {
       o.Simulate = r.Value();
-      if (o.Simulate.empty()) throw EUsageError("--simulate: нужно имя файла формы сигналов");
+      if (o.Simulate.empty()) throw EUsageError(Tr("--simulate: нужно имя файла формы сигналов"));
     } else if (r.Is("--demo")) {
       r.NoValue();
       o.Demo = true;
     } else if (r.Is("--device")) {
       o.Device = r.Value();
-      if (o.Device.empty()) throw EUsageError("--device: нужно имя или путь устройства");
+      if (o.Device.empty()) throw EUsageError(Tr("--device: нужно имя или путь устройства"));
     } else if (r.Is("-o") || r.Is("--output")) {
       o.Output = r.Value();
       have_output = true;
@@ -113,13 +114,13 @@ TCaptureOptions ParseCaptureOptions(const std::vector<std::string>& args) {
       r.Unknown();
     }
   }
-  if (!have_output) throw EUsageError("не указан файл трассы (-o ФАЙЛ.vcd или -o ФАЙЛ.csv)");
+  if (!have_output) throw EUsageError(Tr("не указан файл трассы (-o ФАЙЛ.vcd или -o ФАЙЛ.csv)"));
   o.Format = TraceFormatFromName(o.Output);
   if (o.Format == TTraceFormat::Auto)
-    throw EUsageError("-o: у файла трассы должно быть расширение .vcd или .csv, а не «" + o.Output + "»");
-  if (!o.Simulate.empty() && !o.Device.empty()) throw EUsageError("--simulate и --device вместе не бывают");
+    throw EUsageError(Tr("-o: у файла трассы должно быть расширение .vcd или .csv, а не «%1»", o.Output));
+  if (!o.Simulate.empty() && !o.Device.empty()) throw EUsageError(Tr("--simulate и --device вместе не бывают"));
   if (o.Demo && (!o.Simulate.empty() || !o.Device.empty()))
-    throw EUsageError("--demo не бывает вместе с --simulate или --device");
+    throw EUsageError(Tr("--demo не бывает вместе с --simulate или --device"));
   return o;
 }
 
@@ -134,7 +135,7 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       have_trace = true;
     } else if (r.Is("--ini")) {
       o.Ini = r.Value();
-      if (o.Ini.empty()) throw EUsageError("--ini: нужно имя файла настроек");
+      if (o.Ini.empty()) throw EUsageError(Tr("--ini: нужно имя файла настроек"));
     } else if (r.Is("--marker-a")) {
       o.MarkerA = static_cast<int32_t>(ParseInteger(r.Value(), "--marker-a", INT32_MIN, INT32_MAX));
     } else if (r.Is("--marker-b")) {
@@ -150,16 +151,16 @@ TRenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       r.Unknown();
     }
   }
-  if (!have_trace) throw EUsageError("не указан файл трассы (.vcd или .csv)");
-  if (!have_output) throw EUsageError("не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp, .gif, .png или .svg)");
+  if (!have_trace) throw EUsageError(Tr("не указан файл трассы (.vcd или .csv)"));
+  if (!have_output) throw EUsageError(Tr("не указан файл рисунка (-o РИСУНОК.jpg, .jpeg, .bmp, .gif, .png или .svg)"));
   o.FilterIndex = PictureFilterForName(o.Output);
   if (o.FilterIndex == 0)
-    throw EUsageError("-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp, .gif, .png или .svg, а не «" + o.Output + "»");
+    throw EUsageError(Tr("-o: у рисунка должно быть расширение .jpg, .jpeg, .bmp, .gif, .png или .svg, а не «%1»", o.Output));
   return o;
 }
 
 std::string Usage() {
-  return "Kestrova — логический анализатор на последовательном порту, командная строка.\n"
+  return Tr("Kestrova — логический анализатор на последовательном порту, командная строка.\n"
          "\n"
          "Использование:\n"
          "  kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
@@ -168,12 +169,16 @@ std::string Usage() {
          "  kestrova-cli decode ТРАССА --decoder ИМЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...] [--json]\n"
          "  kestrova-cli КОМАНДА --help    подробно о команде\n"
          "\n"
+         "--lang ru|en перед командой или среди её параметров выбирает язык сообщений;\n"
+         "без него — [main] Language из Kestrova.ini, иначе язык из LC_ALL, LC_MESSAGES\n"
+         "или LANG.\n"
+         "\n"
          "Коды завершения: 0 — готово; 1 — ошибка (файл не читается, захват не удался,\n"
-         "запись не удалась); 2 — неверные аргументы.\n";
+         "запись не удалась); 2 — неверные аргументы.\n");
 }
 
 std::string CaptureUsage() {
-  return "Использование: kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
+  return Tr("Использование: kestrova-cli capture [параметры] -o ТРАССА.vcd|ТРАССА.csv\n"
          "\n"
          "Захват: задержка взвода 1 с, ожидание запуска, затем запись каждого изменения\n"
          "регистра состояния модема (CTS, DSR, RI, DCD) с отметкой времени в мкс.\n"
@@ -212,11 +217,11 @@ std::string CaptureUsage() {
          "вывода ошибок. Если линии запуска так и не\n"
          "изменились до конца файла формы сигналов, захват завершается с ошибкой.\n"
          "Когда кончается память, запись останавливается, записанное сохраняется в\n"
-         "файл, код завершения 1.\n";
+         "файл, код завершения 1.\n");
 }
 
 std::string RenderUsage() {
-  return "Использование: kestrova-cli render ТРАССА [параметры] -o РИСУНОК\n"
+  return Tr("Использование: kestrova-cli render ТРАССА [параметры] -o РИСУНОК\n"
          "\n"
          "Рисует временную диаграмму трассы (.vcd или .csv) так же, как её сохраняет\n"
          "окно программы.\n"
@@ -227,10 +232,10 @@ std::string RenderUsage() {
          "                   первого запуска\n"
          "  --marker-a МКС   маркер A, мкс (по умолчанию 0)\n"
          "  --marker-b МКС   маркер B, мкс (по умолчанию 0)\n"
-         "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n" +
+         "  --height ТОЧКИ   высота рисунка (по умолчанию 235, как у окна)\n") +
          LinesUsage() +
-         "  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF), .png (PNG),\n"
-         "                   .svg (SVG, векторный)\n";
+         Tr("  -o РИСУНОК       .jpg или .jpeg (JPEG), .bmp (BMP), .gif (GIF), .png (PNG),\n"
+            "                   .svg (SVG, векторный)\n");
 }
 
 std::optional<TLanguage> TakeLanguageOption(std::vector<std::string>& args) {
@@ -307,7 +312,7 @@ int RunCli(std::vector<std::string> args, std::ostream& out, std::ostream& err, 
   for (const TCommand& c : kCommands)
     if (name == c.Name) command = &c;
   if (!command) {
-    err << "kestrova-cli: неизвестная команда «" << name << "»\n\n" << Usage();
+    err << "kestrova-cli: " << Tr("неизвестная команда «%1»", name) << "\n\n" << Usage();
     return kExitUsage;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());

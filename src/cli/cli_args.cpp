@@ -13,8 +13,7 @@ int64_t ParseInteger(const std::string& text, const std::string& option, int64_t
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data(), end, v);
   if (text.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi)
-    throw EUsageError(option + ": нужно целое число от " + std::to_string(lo) + " до " + std::to_string(hi) +
-                      ", а не «" + text + "»");
+    throw EUsageError(Tr("%1: нужно целое число от %2 до %3, а не «%4»", option, lo, hi, text));
   return v;
 }
 
@@ -25,7 +24,7 @@ double ParseDecimal(const std::string& text, const std::string& option) {
   const char* end = t.data() + t.size();
   const auto r = std::from_chars(t.data(), end, v, std::chars_format::general);
   if (t.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
-    throw EUsageError(option + ": нужно десятичное число, а не «" + text + "»");
+    throw EUsageError(Tr("%1: нужно десятичное число, а не «%2»", option, text));
   return v;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "platform/i18n.h"
 
 namespace kestrova::cli {
 
@@ -40,7 +41,7 @@ class TArgReader {
       for (size_t k = 0; k < seen_.size(); ++k)
         if (seen_[k] == name_) {
           if (k < repeatable_) return true;
-          throw EUsageError("параметр " + name_ + " задан дважды");
+          throw EUsageError(Tr("параметр %1 задан дважды", name_));
         }
       seen_.push_back(name_);
     }
@@ -53,15 +54,15 @@ class TArgReader {
 
   std::string Value() {
     if (inline_value_) return *inline_value_;
-    if (i_ >= args_.size()) throw EUsageError("после " + name_ + " нужно значение");
+    if (i_ >= args_.size()) throw EUsageError(Tr("после %1 нужно значение", name_));
     return args_[i_++];
   }
   void NoValue() const {
-    if (inline_value_) throw EUsageError("у " + name_ + " не бывает значения");
+    if (inline_value_) throw EUsageError(Tr("у %1 не бывает значения", name_));
   }
   [[noreturn]] void Unknown() const {
-    if (positional_) throw EUsageError("лишний аргумент «" + name_ + "»");
-    throw EUsageError("неизвестный параметр " + name_);
+    if (positional_) throw EUsageError(Tr("лишний аргумент «%1»", name_));
+    throw EUsageError(Tr("неизвестный параметр %1", name_));
   }
 
  private:

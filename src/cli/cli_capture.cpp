@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "acquisition/capture.h"
 #include "acquisition/capture_params.h"
@@ -191,9 +192,12 @@ std::string LineNames(uint8_t mask) {
 }
 
 void ReportCounter(const THighResTimer& timer, const TCaptureOptions& o, std::ostream& out, std::ostream& err) {
-  if (o.UseTSC && !timer.UseTSC()) err << "Внимание: счётчика тактов (TSC) нет, время берётся от счётчика производительности\n";
-  out << "Счётчик: " << (timer.UseTSC() ? "TSC" : "производительности") << ", " << timer.CountSpeed()
-      << " отсчётов/мкс\n";
+  if (o.UseTSC && !timer.UseTSC()) err << Tr("Внимание: счётчика тактов (TSC) нет, время берётся от счётчика производительности") << "\n";
+  std::ostringstream rate;
+  rate << timer.CountSpeed();
+  out << (timer.UseTSC() ? Tr("Счётчик: TSC, %1 отсчётов/мкс", rate.str())
+                         : Tr("Счётчик: производительности, %1 отсчётов/мкс", rate.str()))
+      << "\n";
 }
 
 // What follows a capture whichever backend ran it.
@@ -203,33 +207,36 @@ int Finish(const TCaptureOptions& o, const TCaptureResult& r, const TTrace& trac
   const bool interrupted = host.Interrupted();
   switch (r.Failure) {
     case TCaptureFailure::PortNotOpened:
-      err << "Захват не удался: " << r.Error << "\n";
+      err << Tr("Захват не удался: %1", r.Error) << "\n";
       return kExitFailure;
     case TCaptureFailure::TraceFull:
-      err << "Захват не удался: " << r.Error << "\n";
+      err << Tr("Захват не удался: %1", r.Error) << "\n";
       if (trace.size() < 2) return kExitFailure;  // nothing was recorded
       break;
     case TCaptureFailure::None:
       if (interrupted) {
-        err << "Захват прерван до начала записи; файл не записан\n";
+        err << Tr("Захват прерван до начала записи; файл не записан") << "\n";
         return kExitFailure;
       }
       if (no_trigger) {
-        err << "Запуск не наступил: линии " << LineNames(o.TriggerMask)
-            << " не изменились до конца файла формы сигналов; файл не записан\n";
+        err << Tr("Запуск не наступил: линии %1 не изменились до конца файла формы сигналов; файл не записан",
+                  LineNames(o.TriggerMask))
+            << "\n";
         return kExitFailure;
       }
       break;
   }
-  out << "Время последнего захвата: " << static_cast<uint32_t>(r.CaptureEndTick - r.S0) << " ms\n";
-  out << "Записей: " << trace.size() << ", длительность записи: " << trace.back().Time << " мкс\n";
+  out << Tr("Время последнего захвата: %1 ms", static_cast<uint32_t>(r.CaptureEndTick - r.S0)) << "\n";
+  std::ostringstream length;
+  length << trace.back().Time;
+  out << Tr("Записей: %1, длительность записи: %2 мкс", trace.size(), length.str()) << "\n";
   try {
     WriteTraceFile(trace, o.Output, o.Format);
   } catch (const ETraceFileError& e) {
-    err << "Ошибка: " << e.what() << "\n";
+    err << Tr("Ошибка: %1", e.what()) << "\n";
     return kExitFailure;
   }
-  out << "Трасса записана в «" << o.Output << "»\n";
+  out << Tr("Трасса записана в «%1»", o.Output) << "\n";
   if (host.InterruptedRecording()) err << Tr("Запись прервана (Ctrl+C); записанное сохранено") << "\n";
   return r.Failure == TCaptureFailure::None ? kExitOk : kExitFailure;
 }
@@ -258,7 +265,7 @@ int RunSimulated(const TCaptureOptions& o, std::ostream& out, std::ostream& err,
   THighResTimer timer(uart.Clock());
   timer.SetUseTSC(o.UseTSC);
   timer.Calibrate(kCalibrationMs);
-  out << "Доступ: моделируемый UART по файлу «" << o.Simulate << "»\n";
+  out << Tr("Доступ: моделируемый UART по файлу «%1»", o.Simulate) << "\n";
   ReportCounter(timer, o, out, err);
 
   TSmallPort port(&uart);
@@ -296,10 +303,10 @@ int RunReal(const TCaptureOptions& o, std::ostream& out, std::ostream& err, cons
   TSystemPortRouter router(std::move(ports));
   const TPortRoute route = router.RouteFor(o.RouteItem(), base);
   if (direct_ok) {
-    out << "Доступ: " << route.AccessText << ", адрес " << AdrText(base) << "\n";
+    out << Tr("Доступ: %1, адрес %2", route.AccessText, AdrText(base)) << "\n";
   } else if (dynamic_cast<TTyPort*>(route.Backend)) {
     if (o.Device.empty()) out << direct_error << "\n";
-    out << "Доступ: " << route.AccessText << "\n";
+    out << Tr("Доступ: %1", route.AccessText) << "\n";
   }
   // A bare address without the right: the capture's error says why.
   return RunOnRoute(o, route, sys.Clock ? *sys.Clock : SystemClock(), out, err, sys);

@@ -10,6 +10,7 @@
 #include "export/picture_error.h"
 #include "export/picture_file.h"
 #include "platform/ini_file.h"
+#include "platform/i18n.h"
 
 namespace kestrova::cli {
 
@@ -24,7 +25,7 @@ int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& e
     // folder opens as a stream, and reads as nothing.)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.Ini, ec) || !std::ifstream(o.Ini)) {
-      err << "Ошибка: не удалось открыть файл настроек «" << o.Ini << "»\n";
+      err << Tr("Ошибка: не удалось открыть файл настроек «%1»", o.Ini) << "\n";
       return kExitFailure;
     }
     settings = DisplaySettingsFromIni(TIniFile(o.Ini));
@@ -33,10 +34,10 @@ int RunRenderCommand(const TRenderOptions& o, std::ostream& out, std::ostream& e
   settings.MarkerB = o.MarkerB;
   try {
     const TPictureSize size = SaveDiagram(trace, settings, o.Height, o.Output, o.FilterIndex);
-    out << "Рисунок " << size.Width << " x " << size.Height << " записан в «" << o.Output << "»\n";
+    out << Tr("Рисунок %1 x %2 записан в «%3»", size.Width, size.Height, o.Output) << "\n";
   } catch (const std::exception& e) {
     // Scale and size errors of the drawing, and the picture writers' own.
-    err << "Ошибка: рисунок «" << o.Output << "» не сохранён: " << e.what() << "\n";
+    err << Tr("Ошибка: рисунок «%1» не сохранён: %2", o.Output, e.what()) << "\n";
     return kExitFailure;
   }
   return kExitOk;

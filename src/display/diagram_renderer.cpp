@@ -9,6 +9,7 @@
 #include "display/diagram_font.h"
 #include "display/diagram_palette.h"
 #include "display/time_text.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 
@@ -456,11 +457,11 @@ TBitmap8 RenderBitmap(const TTrace& trace, const TDiagramSettings& settings, int
   const auto size_text = [&] { return std::to_string(w) + " x " + std::to_string(h); };
   if (check_size && w > 0 && h > 0) check_size(w, h);
   if (w > kMaxBitmapSide || (w > 0 && h > 0 && w * int64_t(h) > kMaxBitmapPixels))
-    throw EOutOfResources("Слишком большое изображение: " + size_text() + " точек");
+    throw EOutOfResources(Tr("Слишком большое изображение: %1 точек", size_text()));
   try {
     bmp.Pixels.resize(size_t(w) * size_t(h));
   } catch (const std::bad_alloc&) {
-    throw EOutOfResources("Недостаточно памяти для изображения " + size_text() + " точек");
+    throw EOutOfResources(Tr("Недостаточно памяти для изображения %1 точек", size_text()));
   }
   bmp.Width = int32_t(w);
   bmp.Height = h;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "export/picture_error.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 namespace {
@@ -18,11 +19,11 @@ void Put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 void WriteBmp(const TBitmap8& bmp, TPictureSink& sink) {
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  if (bmp.Empty()) throw EPictureError(Tr(kEmptyDiagramMessage));
   const uint64_t stride = BmpRowStride(bmp.Width);
   const uint64_t imageSize = stride * static_cast<uint64_t>(bmp.Height);
   if (imageSize + kBmpHeadersSize > UINT32_MAX)
-    throw EPictureError("Диаграмма слишком велика для формата BMP");
+    throw EPictureError(Tr("Диаграмма слишком велика для формата BMP"));
 
   std::array<uint8_t, kBmpHeadersSize> head{};
   uint8_t* f = head.data();

@@ -159,12 +159,12 @@ TGifColorMap OptimizeGifColorMap(const TBitmap8& bmp) {
 
 void CheckGifSize(int64_t w, int64_t h) {
   if (w > kGifMaxSide || h > kGifMaxSide)
-    throw EPictureError("Диаграмма " + std::to_string(w) + " × " + std::to_string(h) +
-                        " точек слишком велика для формата GIF: не более 65535 точек по каждой стороне");
+    throw EPictureError(Tr("Диаграмма %1 × %2 точек слишком велика для формата GIF: не более 65535 точек по каждой стороне",
+                           w, h));
 }
 
 void WriteGif(const TBitmap8& bmp, TPictureSink& sink) {
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  if (bmp.Empty()) throw EPictureError(Tr(kEmptyDiagramMessage));
   CheckGifSize(bmp.Width, bmp.Height);
 
   const TGifColorMap map = OptimizeGifColorMap(bmp);

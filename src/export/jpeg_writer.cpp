@@ -11,6 +11,7 @@
 // clang-format on
 
 #include "export/picture_error.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 namespace {
@@ -119,7 +120,7 @@ void CheckJpegSize(int64_t w, int64_t h) {
 }
 
 void WriteJpeg(const TBitmap8& bmp, TPictureSink& sink) {
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  if (bmp.Empty()) throw EPictureError(Tr(kEmptyDiagramMessage));
 
   auto job = std::make_unique<TJpegJob>();
   job->bmp = &bmp;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/i18n.h"
+
 namespace kestrova {
 
 struct EPictureError : std::runtime_error {
@@ -10,6 +12,6 @@ struct EPictureError : std::runtime_error {
 };
 
 // An empty diagram has no pixels, so there is no picture to write.
-inline constexpr const char* kEmptyDiagramMessage = "Диаграмма пуста: сохранять нечего";
+inline constexpr const char* kEmptyDiagramMessage = TrNoop("Диаграмма пуста: сохранять нечего");
 
 }  // namespace kestrova

@@ -144,7 +144,7 @@ void SavePicture(const TBitmap8& bmp, const std::string& path, int filterIndex) 
   const TPictureFileType& type = PictureFileType(filterIndex);
   if (type.Format == TPictureFormat::Svg)
     throw std::invalid_argument("an SVG picture is drawn from the diagram, not from a bitmap");
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  if (bmp.Empty()) throw EPictureError(Tr(kEmptyDiagramMessage));
   WriteFileAtomically(path, [&](TPictureSink& sink) { WritePicture(bmp, type.Format, sink); });
 }
 

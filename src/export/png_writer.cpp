@@ -67,7 +67,7 @@ bool Compress(png_structp png, png_infop info, const TBitmap8& bmp) {
 }  // namespace
 
 void WritePng(const TBitmap8& bmp, TPictureSink& sink) {
-  if (bmp.Empty()) throw EPictureError(kEmptyDiagramMessage);
+  if (bmp.Empty()) throw EPictureError(Tr(kEmptyDiagramMessage));
   TPngJob job;
   job.Sink = &sink;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, ErrorExit, Warning);

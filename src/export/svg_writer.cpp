@@ -105,7 +105,7 @@ class TSvgShapes final : public IDiagramShapes {
 
 std::string EncodeSvg(const TDiagramRenderer& renderer, int32_t h) {
   const int64_t w = renderer.Width();
-  if (w <= 0 || h <= 0) throw EPictureError(kEmptyDiagramMessage);
+  if (w <= 0 || h <= 0) throw EPictureError(Tr(kEmptyDiagramMessage));
   std::string out;
   const std::string ws = std::to_string(w), hs = std::to_string(h);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -1,4 +1,5 @@
 #include "platform/direct_port.h"
+#include "platform/i18n.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +30,7 @@ bool RealIsX86() { return true; }
 std::string RealProgramPath() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "<программа>";
+  if (n <= 0) return Tr("<программа>");
   return std::string(buf, static_cast<size_t>(n));
 }
 #else
@@ -37,7 +38,7 @@ int RealIoPerm(unsigned long, unsigned long, int) { return ENOSYS; }
 uint8_t RealInB(uint16_t) { return 0; }
 void RealOutB(uint16_t, uint8_t) {}
 bool RealIsX86() { return false; }
-std::string RealProgramPath() { return "<программа>"; }
+std::string RealProgramPath() { return Tr("<программа>"); }
 #endif
 
 std::string Hex4(unsigned v) {
@@ -72,17 +73,17 @@ bool TDirectPortBackend::Open(uint16_t base) {
   Close();
   const std::string range = Hex4(base) + "–" + Hex4(base + kWindow - 1u);
   if (!sys_.IsX86()) {
-    error_ = "Прямой доступ к портам ввода-вывода " + range +
-             " невозможен: этот компьютер не относится к архитектуре x86.";
+    error_ = Tr("Прямой доступ к портам ввода-вывода %1 невозможен: этот компьютер не относится к архитектуре x86.",
+                range);
     return false;
   }
   if (int err = Permit(base, true)) {
     if (err == EPERM || err == EACCES) {
-      error_ = "Нет прав на доступ к портам ввода-вывода " + range +
-               ": программе нужна возможность CAP_SYS_RAWIO или права root. Выдать её можно так: sudo setcap "
-               "cap_sys_rawio+ep " + sys_.ProgramPath();
+      error_ = Tr("Нет прав на доступ к портам ввода-вывода %1: программе нужна возможность CAP_SYS_RAWIO или права "
+                  "root. Выдать её можно так: sudo setcap cap_sys_rawio+ep %2",
+                  range, sys_.ProgramPath());
     } else {
-      error_ = "Не удалось получить доступ к портам ввода-вывода " + range + ": " + std::strerror(err);
+      error_ = Tr("Не удалось получить доступ к портам ввода-вывода %1: %2", range, std::strerror(err));
     }
     return false;
   }
@@ -95,8 +96,8 @@ bool TDirectPortBackend::Open(uint16_t base) {
 bool TDirectPortBackend::AttachThread() {
   if (!opened_) return false;
   if (int err = Permit(base_, true)) {
-    error_ = "Поток записи не получил доступа к портам ввода-вывода " + Hex4(base_) + "–" +
-             Hex4(base_ + kWindow - 1u) + ": " + std::strerror(err);
+    error_ = Tr("Поток записи не получил доступа к портам ввода-вывода %1–%2: %3", Hex4(base_),
+                Hex4(base_ + kWindow - 1u), std::strerror(err));
     return false;
   }
   return true;

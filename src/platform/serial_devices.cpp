@@ -1,4 +1,5 @@
 #include "platform/serial_devices.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -116,11 +117,11 @@ double AccessResolutionUs(TPortAccess access) {
 std::string AccessText(TPortAccess access, const std::string& device) {
   switch (access) {
     case TPortAccess::DirectRegisters:
-      return "Прямой доступ к регистрам, ~1 мкс";
+      return Tr("Прямой доступ к регистрам, ~1 мкс");
     case TPortAccess::DriverUart:
-      return "Драйвер " + device + ", разрешение ~2 мкс";
+      return Tr("Драйвер %1, разрешение ~2 мкс", device);
     case TPortAccess::DriverUsb:
-      return "Драйвер " + device + " (USB), опрос ~1 мс";
+      return Tr("Драйвер %1 (USB), опрос ~1 мс", device);
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/port_backend.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 
@@ -63,7 +64,7 @@ class TNullPortBackend final : public IPortBackend {
   bool Opened() const override { return false; }
   uint8_t In(uint16_t) override { return 0; }
   void Out(uint16_t, uint8_t) override {}
-  std::string LastError() const override { return "Не выбран способ доступа к портам ввода-вывода"; }
+  std::string LastError() const override { return Tr("Не выбран способ доступа к портам ввода-вывода"); }
 };
 
 }  // namespace kestrova

@@ -1,4 +1,5 @@
 #include "platform/tty_port.h"
+#include "platform/i18n.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -113,21 +114,20 @@ void CflagFromLcr(uint8_t lcr, tcflag_t& c) {
 std::string OpenErrorText(const std::string& device, int err) {
   switch (err) {
     case ENOENT:
-      return "Устройство " + device + " не найдено";
+      return Tr("Устройство %1 не найдено", device);
     case ENXIO:
     case ENODEV:
-      return "За устройством " + device + " нет последовательного порта";
+      return Tr("За устройством %1 нет последовательного порта", device);
     case EACCES:
     case EPERM:
-      return "Нет прав на доступ к " + device +
-             ": добавьте пользователя в группу dialout и войдите в систему заново";
+      return Tr("Нет прав на доступ к %1: добавьте пользователя в группу dialout и войдите в систему заново", device);
     case ENOTTY:
-      return "Устройство " + device + " не является последовательным портом";
+      return Tr("Устройство %1 не является последовательным портом", device);
     case EBUSY:
     case EWOULDBLOCK:
-      return "Устройство " + device + " занято другой программой";
+      return Tr("Устройство %1 занято другой программой", device);
     default:
-      return "Не удалось открыть " + device + ": " + std::strerror(err);
+      return Tr("Не удалось открыть %1: %2", device, std::strerror(err));
   }
 }
 
@@ -183,7 +183,7 @@ bool TTyPort::Open(uint16_t base) {
   Close();
   error_.clear();
   if (device_.empty()) {
-    error_ = "Не задано устройство последовательного порта";
+    error_ = Tr("Не задано устройство последовательного порта");
     return false;
   }
   const int fd = sys_.Open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -207,12 +207,12 @@ bool TTyPort::Open(uint16_t base) {
   guard.exclusive = true;
   int bits = 0;
   if (sys_.IoctlInt(fd, TIOCMGET, &bits) != 0) {
-    error_ = "Устройство " + device_ + " не даёт доступа к линиям модема";
+    error_ = Tr("Устройство %1 не даёт доступа к линиям модема", device_);
     return false;
   }
   termios t{};
   if (sys_.TcGetAttr(fd, &t) != 0) {
-    error_ = "Устройство " + device_ + " не является последовательным портом";
+    error_ = Tr("Устройство %1 не является последовательным портом", device_);
     return false;
   }
   lcr_ = LcrFromCflag(t.c_cflag);
@@ -227,7 +227,7 @@ bool TTyPort::Open(uint16_t base) {
   t.c_cc[VTIME] = 0;
   CflagFromLcr(lcr_, t.c_cflag);
   if (sys_.TcSetAttr(fd, TCSANOW, &t) != 0) {
-    error_ = "Не удалось настроить " + device_ + ": " + std::strerror(errno);
+    error_ = Tr("Не удалось настроить %1: %2", device_, std::strerror(errno));
     return false;
   }
   guard.Release();

@@ -102,9 +102,15 @@ TEST_F(TranslationTest, EnglishWindowDialogsAndMessagesHaveNoRussianLeft) {
   w.GridInMS->SetChecked(true);
   EXPECT_TRUE(w.Label6->text().endsWith(QStringLiteral(" ms"))) << w.Label6->text().toStdString();
 
-  // A rejected address, a save with nothing to save.
+  // A rejected address, a trace that does not read, saves with nothing to save.
   dialogs.input_answers = {QStringLiteral("zz")};
   w.AdrButtonClick(w.AdrButton);
+  const fs::path bad = dir / "bad.csv";
+  std::ofstream(bad) << "time_us,state,CTS,DSR,RI,DCD\n0,0,0,0,0,0\n5,16,1,0,0,0\n3,0,0,0,0,0\n";
+  dialogs.open_answers = {QString::fromStdString(bad.string())};
+  w.OpenTrace->trigger();
+  dialogs.save_answers = {std::make_pair(QString::fromStdString((dir / "t.bmp").string()), 3)};
+  w.SaveImage->trigger();
   dialogs.save_answers = {std::make_pair(QString::fromStdString((dir / "t.vcd").string()), 5)};
   w.SaveImage->trigger();
 
@@ -114,7 +120,7 @@ TEST_F(TranslationTest, EnglishWindowDialogsAndMessagesHaveNoRussianLeft) {
   for (const auto& m : dialogs.errors) texts << QStringLiteral("error: ") + m.text;
   for (const auto& s : dialogs.save_dialog_opened_with) texts << QStringLiteral("save filter: ") + s.Filter;
   EXPECT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors.size(), 3u);
   TAboutForm about(&w, QString());
   texts << VisibleTexts(&about);
   EXPECT_EQ(Russian(texts).join(QLatin1Char('\n')).toStdString(), "");

@@ -128,14 +128,6 @@
         <translation>Out of memory: recording stopped early, what was recorded is kept (changes: %1).</translation>
     </message>
     <message>
-        <source>слишком много записей (больше %1)</source>
-        <translation>too many records (more than %1)</translation>
-    </message>
-    <message>
-        <source>не хватает памяти для записей</source>
-        <translation>not enough memory for the records</translation>
-    </message>
-    <message>
         <source>нет записей для сохранения</source>
         <translation>no records to save</translation>
     </message>
@@ -391,6 +383,17 @@
     </message>
 </context>
 <context>
+    <name>kestrova::Line</name>
+    <message>
+        <source>слишком много записей (больше %1)</source>
+        <translation>too many records (more than %1)</translation>
+    </message>
+    <message>
+        <source>не хватает памяти для записей</source>
+        <translation>not enough memory for the records</translation>
+    </message>
+</context>
+<context>
     <name>kestrova::TAboutForm</name>
     <message>
         <source>О программе</source>
@@ -509,6 +512,13 @@ The program uses components:
     <message>
         <source>Поток записи не получил доступа к портам ввода-вывода %1–%2: %3</source>
         <translation>The recording thread got no access to the I/O ports %1–%2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::TLineInput</name>
+    <message>
+        <source>слишком длинная строка</source>
+        <translation>line too long</translation>
     </message>
 </context>
 <context>
@@ -833,16 +843,19 @@ Choose a signal for each line:</translation>
 <context>
     <name>kestrova::TVcdTokens</name>
     <message>
-        <source>слишком длинное слово</source>
-        <translation>word too long</translation>
-    </message>
-    <message>
         <source>в %1 слишком много слов</source>
         <translation>%1 has too many words</translation>
     </message>
     <message>
         <source>файл обрывается: нет $end после %1</source>
         <translation>the file ends: no $end after %1</translation>
+    </message>
+</context>
+<context>
+    <name>kestrova::TWordInput</name>
+    <message>
+        <source>слишком длинное слово</source>
+        <translation>word too long</translation>
     </message>
 </context>
 <context>

@@ -32,7 +32,13 @@ class TSvgShapes final : public IDiagramShapes {
         Colors[i][2 + 2 * c] = hex[rgb[c] & 15];
       }
     }
+    Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"");
+    Num(w).Put("px\" height=\"").Num(h).Put("px\" viewBox=\"0 0 ").Num(w).Put(" ").Num(h);
+    Put("\" shape-rendering=\"crispEdges\" font-family=\"").Put(kSvgFontFamily).Put("\" font-size=\"").Num(kFontPx);
+    Put("px\">\n");
   }
+
+  void Close() { Put("</svg>\n"); }
 
   void Box(int64_t x0, int64_t x1, int32_t y0, int32_t y1, uint8_t index) override {
     Put("<rect x=\"").Num(x0).Put("\" y=\"").Num(y0).Put("\" width=\"").Num(x1 - x0).Put("\" height=\"").Num(y1 - y0);
@@ -107,14 +113,9 @@ std::string EncodeSvg(const TDiagramRenderer& renderer, int32_t h) {
   const int64_t w = renderer.Width();
   if (w <= 0 || h <= 0) throw EPictureError(Tr(kEmptyDiagramMessage));
   std::string out;
-  const std::string ws = std::to_string(w), hs = std::to_string(h);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + ws + "px\" height=\"" + hs +
-         "px\" viewBox=\"0 0 " + ws + " " + hs + "\" shape-rendering=\"crispEdges\" font-family=\"" +
-         kSvgFontFamily + "\" font-size=\"" + std::to_string(kFontPx) + "px\">\n";
   TSvgShapes shapes(out, w, h);
   renderer.Describe(h, shapes);
-  out += "</svg>\n";
+  shapes.Close();
   return out;
 }
 

@@ -24,11 +24,14 @@ using namespace kestrova;
 using fuzz::Require;
 namespace fs = std::filesystem;
 
-// A file of its own for each process, in memory where the system has it:
-// every write of the settings file syncs it to disk.
+// A file of its own for each process, in $TMPDIR, else in memory where the
+// system has it: every write of the settings file syncs it to disk.
 const std::string& FilePath() {
   static const std::string path = [] {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : fs::temp_directory_path().string();
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string base = tmpdir && *tmpdir                  ? tmpdir
+                       : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                         : fs::temp_directory_path().string();
     std::string tmpl = base + "/kestrova-fuzz-ini-XXXXXX";
     Require(mkdtemp(tmpl.data()) != nullptr, "no temporary folder");
     static const std::string dir = tmpl;

@@ -5,6 +5,13 @@
 set -euo pipefail
 target=$1 name=$2 src=$3 work=$4/$2 seconds=$5
 mkdir -p "$work/corpus" "$work/found"
+# Scratch files in memory where the system has it, gone after the run even
+# when libFuzzer leaves without running the target's exit handlers.
+base=/dev/shm
+[ -w "$base" ] || base=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$base/kestrova-fuzz-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 dirs=("$work/corpus")
 for d in "$src/corpus/$name" "$src/regressions/$name"; do
   [ -d "$d" ] && dirs+=("$d")

@@ -151,17 +151,17 @@ TWaveform ParseWaveform(std::istream& is) {
         Fail(line_no, key == "loop" ? Tr("%1 ждёт два слова: выход (RTS, DTR) и вход (CTS, DSR, RI, DCD)", key)
                                     : Tr("%1 ждёт одно число", key));
       if (key == "cost_ns") {
-        if (have_cost) Fail(line_no, Tr("%1 задан второй раз", "cost_ns"));
+        if (have_cost) Fail(line_no, Tr("%1 задан второй раз", key));
         have_cost = true;
         // Virtual time moves only by accesses: without a cost a capture
         // would never reach its end.
         w.CostNs = ParseCount(words[1], line_no, "cost_ns", 1, 1000000000);
       } else if (key == "pump_ns") {
-        if (have_pump) Fail(line_no, Tr("%1 задан второй раз", "pump_ns"));
+        if (have_pump) Fail(line_no, Tr("%1 задан второй раз", key));
         have_pump = true;
         w.PumpNs = ParseCount(words[1], line_no, "pump_ns", 0, 1000000000);
       } else if (key == "tsc") {
-        if (have_tsc) Fail(line_no, Tr("%1 задан второй раз", "tsc"));
+        if (have_tsc) Fail(line_no, Tr("%1 задан второй раз", key));
         have_tsc = true;
         w.TscPerUs = ParseCount(words[1], line_no, "tsc", 1, 1000000);
       } else {

@@ -239,11 +239,12 @@ std::string RenderUsage() {
 }
 
 std::optional<TLanguage> TakeLanguageOption(std::vector<std::string>& args) {
+  const std::string option = "--lang";
   std::optional<TLanguage> language;
   for (size_t i = 0; i < args.size();) {
     std::string value;
-    if (args[i] == "--lang") {
-      if (i + 1 >= args.size()) throw EUsageError(Tr("после %1 нужно значение", "--lang"));
+    if (args[i] == option) {
+      if (i + 1 >= args.size()) throw EUsageError(Tr("после %1 нужно значение", option));
       value = args[i + 1];
       args.erase(args.begin() + i, args.begin() + i + 2);
     } else if (args[i].rfind("--lang=", 0) == 0) {
@@ -253,7 +254,7 @@ std::optional<TLanguage> TakeLanguageOption(std::vector<std::string>& args) {
       ++i;
       continue;
     }
-    if (language) throw EUsageError(Tr("параметр %1 задан дважды", "--lang"));
+    if (language) throw EUsageError(Tr("параметр %1 задан дважды", option));
     language = ParseLanguage(value);
     if (!language) throw EUsageError(Tr("--lang: нужен ru или en, а не «%1»", value));
   }

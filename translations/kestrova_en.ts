@@ -312,21 +312,6 @@
         <translation>%1 expects one number</translation>
     </message>
     <message>
-        <source>%1 задан второй раз</source>
-        <comment>cost_ns</comment>
-        <translation>%1 is given a second time</translation>
-    </message>
-    <message>
-        <source>%1 задан второй раз</source>
-        <comment>pump_ns</comment>
-        <translation>%1 is given a second time</translation>
-    </message>
-    <message>
-        <source>%1 задан второй раз</source>
-        <comment>tsc</comment>
-        <translation>%1 is given a second time</translation>
-    </message>
-    <message>
         <source>выход петли должен быть RTS или DTR, а не %1</source>
         <translation>the loop output must be RTS or DTR, not %1</translation>
     </message>
@@ -373,6 +358,10 @@
     <message>
         <source>Диаграмма пуста: сохранять нечего</source>
         <translation>The diagram is empty: nothing to save</translation>
+    </message>
+    <message>
+        <source>%1 задан второй раз</source>
+        <translation>%1 is given a second time</translation>
     </message>
 </context>
 <context>
@@ -861,16 +850,6 @@ Choose a signal for each line:</translation>
 <context>
     <name>kestrova::cli</name>
     <message>
-        <source>после %1 нужно значение</source>
-        <comment>--lang</comment>
-        <translation>%1 needs a value</translation>
-    </message>
-    <message>
-        <source>параметр %1 задан дважды</source>
-        <comment>--lang</comment>
-        <translation>option %1 is given twice</translation>
-    </message>
-    <message>
         <source>--lang: нужен ru или en, а не «%1»</source>
         <translation>--lang: expected ru or en, not &quot;%1&quot;</translation>
     </message>
@@ -1045,6 +1024,14 @@ Choose a signal for each line:</translation>
     <message>
         <source>Ошибка: рисунок «%1» не сохранён: %2</source>
         <translation>Error: picture &quot;%1&quot; not saved: %2</translation>
+    </message>
+    <message>
+        <source>после %1 нужно значение</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>параметр %1 задан дважды</source>
+        <translation>option %1 is given twice</translation>
     </message>
 </context>
 <context>

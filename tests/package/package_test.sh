@@ -21,6 +21,11 @@ grep -qx 'StartupWMClass=kestrova' "$root/usr/share/applications/kestrova.deskto
 grep -qx 'Name=Kestrova v. 1.2' "$root/usr/share/applications/kestrova.desktop"
 
 "$cli" --help >/dev/null
+if [ -e "$root/usr/bin/kestrova" ]; then
+  [ -s "$share/translations/kestrova_en.qm" ] || { echo "no English translation in the package"; exit 1; }
+fi
+# Cyrillic letters are the UTF-8 sequences that start with 0xD0 or 0xD1.
+if "$cli" --lang en --help | LC_ALL=C grep -q $'[\xD0\xD1]'; then echo "kestrova-cli --lang en speaks Russian"; exit 1; fi
 "$cli" capture --simulate "$share/pulses.wave" --hold DTR --time 8 -o "$scratch/lab.vcd" >/dev/null
 "$cli" render "$scratch/lab.vcd" --marker-a 1000 --marker-b 2250 -o "$scratch/lab.gif" >/dev/null
 [ -s "$scratch/lab.gif" ]

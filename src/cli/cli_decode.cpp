@@ -91,8 +91,9 @@ std::vector<TDecoderResult> DecodeTrace(const TTrace& trace, const TDecodeOption
     const auto starts_before = [](const TAnnotation& x, double t) { return x.StartUs < t; };
     const auto first = std::lower_bound(a.begin(), a.end(), o.FromUs, starts_before);
     const auto last = std::upper_bound(first, a.end(), to, [](double t, const TAnnotation& x) { return t < x.StartUs; });
+    // A slice of the running latest end still bounds the slice from above.
+    r.Reach = std::vector<double>(r.Reach.begin() + (first - a.begin()), r.Reach.begin() + (last - a.begin()));
     a = std::vector<TAnnotation>(first, last);
-    r.Reach.clear();
     results.push_back(std::move(r));
   }
   return results;

@@ -38,7 +38,7 @@ std::string AnnotationValueText(const TAnnotation& a) {
     case TAnnotationType::Data:
       return "0x" + Hex(a.Value) + ((a.Flags & kAnnAck) ? " ACK" : " NAK");
     case TAnnotationType::Word:
-      return "0x" + Hex(a.Value) + ((a.Flags & kAnnMiso) ? "/0x" + Hex(a.Value2) : "");
+      return "0x" + Hex(a.Value) + ((a.Flags & kAnnMiso) ? "/0x" : "") + ((a.Flags & kAnnMiso) ? Hex(a.Value2) : "");
     case TAnnotationType::Code:
       return "0x" + Hex(a.Value, (a.Flags & kAnnExtended) ? 4 : 2) + " 0x" + Hex(a.Value2) +
              ((a.Flags & kAnnExtended) ? " ext" : "") + ((a.Flags & kAnnValid) ? "" : " !chk");
@@ -67,7 +67,8 @@ std::string AnnotationLabel(const TAnnotation& a) {
     case TAnnotationType::Address:
       return Hex(a.Value) + ((a.Flags & kAnnRead) ? " R" : " W") + ((a.Flags & kAnnAck) ? "" : " N");
     case TAnnotationType::Data: return Hex(a.Value) + ((a.Flags & kAnnAck) ? "" : " N");
-    case TAnnotationType::Word: return Hex(a.Value) + ((a.Flags & kAnnMiso) ? "/" + Hex(a.Value2) : "");
+    case TAnnotationType::Word:
+      return Hex(a.Value) + ((a.Flags & kAnnMiso) ? "/" : "") + ((a.Flags & kAnnMiso) ? Hex(a.Value2) : "");
     case TAnnotationType::Code: return Hex(a.Value) + ":" + Hex(a.Value2) + ((a.Flags & kAnnValid) ? "" : "!");
     case TAnnotationType::Repeat: return "R";
     case TAnnotationType::Error: return "!";

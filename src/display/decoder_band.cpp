@@ -7,6 +7,7 @@
 #include "acquisition/decoders/annotation_text.h"
 #include "display/diagram_font.h"
 #include "display/diagram_palette.h"
+#include "platform/i18n.h"
 
 namespace kestrova {
 namespace {
@@ -115,8 +116,8 @@ TBitmap8 RenderBitmapWithBands(const TTrace& trace, const TDiagramSettings& sett
   try {
     diagram.Pixels.resize(size_t(diagram.Width) * size_t(total));
   } catch (const std::bad_alloc&) {
-    throw EOutOfResources("Недостаточно памяти для изображения " + std::to_string(diagram.Width) + " x " +
-                          std::to_string(total) + " точек");
+    throw EOutOfResources(Tr("Недостаточно памяти для изображения %1 точек",
+                             std::to_string(diagram.Width) + " x " + std::to_string(total)));
   }
   diagram.Height = total;
   for (size_t b = 0; b < bands.size(); ++b)

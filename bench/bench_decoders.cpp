@@ -46,6 +46,14 @@ void BM_DecodeUartMillionBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeUartMillionBytes)->Unit(benchmark::kMillisecond);
 
+// The same over the trace's edge index, built once as the window keeps it.
+void BM_DecodeUartMillionBytesFromIndex(benchmark::State& state) {
+  static const TEdgeIndex index(UartMillionBytes());
+  const TDecoderConfig c = ParseDecoder("uart:line=RI,baud=115200");
+  for (auto _ : state) benchmark::DoNotOptimize(Decode(c, index).Annotations.data());
+}
+BENCHMARK(BM_DecodeUartMillionBytesFromIndex)->Unit(benchmark::kMillisecond);
+
 // One 1920-column view of the band of those 10^6 bytes, at 1 px/µs (about
 // 20 bytes in view) and at 1/100 px/µs (2000 in view, many per column), at a
 // scroll offset of arg per mille of the diagram's width.

@@ -66,8 +66,9 @@ size_t Popcount(uint64_t x) {
 // the line of a block and the line ends before the place in it.
 struct TLineMark {
   size_t base = 0;
-  uint64_t newlines = 0;
-  size_t Line() const { return base + Popcount(newlines); }
+  uint64_t newlines = 0;  // of the block
+  unsigned before = 64;   // how many of its bits lie before the place
+  size_t Line() const { return base + Popcount(before < 64 ? newlines & ((uint64_t{1} << before) - 1) : newlines); }
 };
 inline size_t LineOf(size_t line) { return line; }
 inline size_t LineOf(const TLineMark& mark) { return mark.Line(); }
@@ -116,11 +117,15 @@ constexpr size_t kSlack = 64;  // white space after the data, for look-ahead pas
 // stream buffer that the readers take in place rather than copy.
 class TMappedFile : public std::streambuf {
  public:
+  static constexpr off_t kMaxMapped = off_t{1} << 31;
+
   explicit TMappedFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st{};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // Larger files than any trace would be read in blocks: the records'
+    // limit stops them early, before most of it was ever taken in.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxMapped) {
       const size_t size = static_cast<size_t>(st.st_size);
       const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
       length_ = (size + kSlack + page - 1) / page * page;
@@ -186,14 +191,12 @@ class TBlockBuffer {
     std::memmove(buf_.data(), keep, kept);
     keep = buf_.data();
     end_ = keep + kept;
-    std::streamsize n = 0;
-    if (!eof_ && sb_) n = sb_->sgetn(end_, static_cast<std::streamsize>(kBlock - kept));
+    const std::streamsize n = sb_ ? sb_->sgetn(end_, static_cast<std::streamsize>(kBlock - kept)) : 0;
     if (n <= 0) eof_ = true;
     else end_ += n;
     std::memset(end_, ' ', kSlack);
     return n > 0;
   }
-
 
  private:
   static constexpr size_t kBlock = size_t{1} << 18;
@@ -260,9 +263,7 @@ class TWordInput {
   }
 
   // The line the last word started on; at the end of the input, the last line.
-  TLineMark WordMark() const {
-    return word_off_ < 64 ? TLineMark{blk_line_, nl_ & ((uint64_t{1} << word_off_) - 1)} : word_;
-  }
+  TLineMark WordMark() const { return word_off_ < 64 ? TLineMark{blk_line_, nl_, word_off_} : word_; }
   size_t WordLine() const { return WordMark().Line(); }
   size_t EndLine() const { return done_ ? end_line_ : WordLine(); }
 
@@ -274,7 +275,7 @@ class TWordInput {
       const unsigned s_off = static_cast<unsigned>(__builtin_ctzll(starts_));
       starts_ &= starts_ - 1;
       char* const s = blk_ + s_off;
-      word_ = {blk_line_, nl_ & ((uint64_t{1} << s_off) - 1)};
+      word_ = {blk_line_, nl_, s_off};
       word_off_ = 64;
       char* e;
       if (ends_) {

@@ -4,9 +4,14 @@
 //   ts_table check FILE.ts           lists every text without a usable
 //                                    translation; exit 1 when there is one
 //   ts_table embed FILE OUT.cpp NAME the file's bytes as NAME, NAME_size
+//   ts_table literals DIR            lists every Russian string literal of
+//                                    the C++ files below DIR that no
+//                                    translation call takes; exit 1 if any
 // The reader knows the subset of XML that lupdate writes.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -207,6 +212,94 @@ int Embed(const std::string& file, const std::string& cpp, const std::string& na
   return 0;
 }
 
+// Whether `before` (the code up to a run of literals) ends in the opening of
+// a translation call: Tr( tr( translate("context", and the like.
+bool OpensTranslation(std::string before) {
+  const auto trim = [&] {
+    while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) before.pop_back();
+  };
+  trim();
+  if (before.empty()) return false;
+  if (before.back() == ',') {  // translate("context", "text") and QT_TRANSLATE_NOOP
+    before.pop_back();
+    trim();
+    if (before.empty() || before.back() != '"') return false;
+    const size_t open = before.rfind('"', before.size() - 2);
+    if (open == std::string::npos) return false;
+    before.resize(open);
+    trim();
+  }
+  if (before.empty() || before.back() != '(') return false;
+  before.pop_back();
+  trim();
+  size_t start = before.size();
+  while (start > 0 && (std::isalnum(static_cast<unsigned char>(before[start - 1])) || before[start - 1] == '_')) --start;
+  const std::string name = before.substr(start);
+  for (const char* call : {"Tr", "tr", "translate", "TrNoop", "KT", "QT_TR_NOOP", "QT_TRANSLATE_NOOP"})
+    if (name == call) return true;
+  return false;
+}
+
+int Literals(const std::string& dir) {
+  int problems = 0;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    const std::string code = ReadAll(path.string());
+    size_t run_start = std::string::npos;  // where the current run of adjacent literals began
+    bool run_russian = false;
+    const auto end_run = [&] {
+      if (run_start != std::string::npos && run_russian && !OpensTranslation(code.substr(0, run_start))) {
+        std::cerr << path.string() << ":" << 1 + std::count(code.begin(), code.begin() + run_start, '\n')
+                  << ": Russian text outside Tr/tr: " << code.substr(run_start, 60) << "\n";
+        ++problems;
+      }
+      run_start = std::string::npos;
+      run_russian = false;
+    };
+    for (size_t i = 0; i < code.size();) {
+      const char c = code[i];
+      if (c == '/' && i + 1 < code.size() && code[i + 1] == '/') {
+        i = code.find('\n', i);
+        if (i == std::string::npos) i = code.size();
+      } else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*') {
+        i = code.find("*/", i + 2);
+        i = i == std::string::npos ? code.size() : i + 2;
+      } else if (c == '\'' && i > 0 && std::isalnum(static_cast<unsigned char>(code[i - 1])) && i + 2 < code.size() &&
+                 std::isalnum(static_cast<unsigned char>(code[i + 1])) && code[i + 2] != '\'') {
+        ++i;  // a digit separator, as in 1'000'000
+      } else if (c == '"' || c == '\'') {
+        const bool raw = c == '"' && i > 0 && code[i - 1] == 'R';
+        size_t j = i + 1;
+        if (raw) {
+          const size_t paren = code.find('(', j);
+          const std::string close = ")" + code.substr(j, paren - j) + "\"";
+          j = code.find(close, paren);
+          j = j == std::string::npos ? code.size() : j + close.size();
+        } else {
+          while (j < code.size() && code[j] != c) j += code[j] == '\\' ? 2 : 1;
+          ++j;
+        }
+        if (c == '"') {
+          if (run_start == std::string::npos) run_start = i;
+          run_russian = run_russian || HasCyrillic(code.substr(i, j - i));
+        }
+        i = j;
+      } else {
+        if (!std::isspace(static_cast<unsigned char>(c))) end_run();
+        ++i;
+      }
+    }
+    end_run();
+  }
+  if (problems) std::cerr << problems << " Russian text(s) would be shown untranslated.\n";
+  return problems ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,10 +308,11 @@ int main(int argc, char** argv) {
     if (a.size() == 3 && a[0] == "table") return Table(a[1], a[2]);
     if (a.size() == 2 && a[0] == "check") return Check(a[1]);
     if (a.size() == 4 && a[0] == "embed") return Embed(a[1], a[2], a[3]);
+    if (a.size() == 2 && a[0] == "literals") return Literals(a[1]);
   } catch (const std::exception& e) {
     std::cerr << "ts_table: " << e.what() << "\n";
     return 2;
   }
-  std::cerr << "usage: ts_table table FILE.ts OUT.cpp | check FILE.ts | embed FILE OUT.cpp NAME\n";
+  std::cerr << "usage: ts_table table FILE.ts OUT.cpp | check FILE.ts | embed FILE OUT.cpp NAME | literals DIR\n";
   return 2;
 }

@@ -13,10 +13,11 @@ bash scripts/setup.sh --lean qemu-system-x86 busybox-static linux-image-cloud-am
 # build uses the default compiler and the fuzz targets skip.
 bash scripts/setup.sh --lean clang libclang-rt-14-dev ||
   echo "warning: clang and libFuzzer are not installed; the fuzz targets will be skipped" >&2
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# With Debian's hardening flags, so that this tree also makes the package.
+(source scripts/hardening.sh && cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null)
 cmake --build build-test -j"$(nproc)"
 # The Debian package, which the package test unpacks and runs.
-bash scripts/package.sh
+bash scripts/package.sh build-test
 # The core and kestrova-cli must keep building where Qt is not installed.
 cmake -S . -B build-core -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_GUI=OFF -DKESTROVA_TESTS=OFF -DKESTROVA_BENCH=OFF >/dev/null
 cmake --build build-core -j"$(nproc)" --target kestrova-cli

@@ -3,7 +3,7 @@
 # there. Skips (77) when the package has not been built.
 set -euo pipefail
 deb=$1
-[ -f "$deb" ] || { echo "skipped: no package at $deb (bash scripts/package.sh builds it)"; exit 77; }
+[ -f "$deb" ] || { echo "skipped: no package at $deb (bash scripts/package.sh BUILD_DIR builds it)"; exit 77; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root=$scratch/root

@@ -54,9 +54,9 @@ bool Compress(png_structp png, png_infop info, const TBitmap8& bmp) {
   for (int i = 0; i < 256; ++i)
     palette[i] = {ColorR(bmp.Palette[i]), ColorG(bmp.Palette[i]), ColorB(bmp.Palette[i])};
   png_set_PLTE(png, info, palette, 256);
-  // Palette rows gain nothing from filters, and long runs of one index are
-  // what run-length matching finds fastest.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Most rows of a diagram repeat the row above: against it they are all
+  // zeros, the longest runs run-length matching finds, and the fastest.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int32_t y = 0; y < bmp.Height; ++y) png_write_row(png, bmp.Row(y));

@@ -220,7 +220,7 @@ TEST(RecordingThread, AsksForRealTimePriorityAndSaysWhatItGot) {
       {0, 950000, TScheduling::RealtimeThrottled},
   };
   for (const auto& row : rows) {
-    g_sched = TSchedFake{row.result, row.runtime};
+    g_sched = TSchedFake{row.result, row.runtime, -1, {}};
     TRig w;
     w.rig.Sched = &kFakeSched;
     const TCaptureResult r = w.Capture();

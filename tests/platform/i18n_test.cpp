@@ -66,7 +66,9 @@ TEST(I18nTest, SettingsKeyOverridesTheLocaleAndIsOnlyRead) {
     if (c.text) std::ofstream(ini, std::ios::binary) << c.text;
     EXPECT_EQ(ChooseLanguage(ini, Env({{"LANG", c.lang}})), c.expected) << (c.text ? c.text : "(none)");
     EXPECT_EQ(std::filesystem::exists(ini), c.text != nullptr);
-    if (c.text) EXPECT_EQ(std::filesystem::file_size(ini), std::strlen(c.text));
+    if (c.text) {
+      EXPECT_EQ(std::filesystem::file_size(ini), std::strlen(c.text));
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -20,6 +20,7 @@
 #include "platform/ini_file.h"
 #include "platform/sim_uart.h"
 #include "qt_app.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -39,21 +40,11 @@ TTrace TwoBytes(double first = 100) {
   return tr;
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class DecoderPanelTest : public ::testing::Test {
  protected:
   DecoderPanelTest() {
     EnsureQApp();
-    dir = fs::temp_directory_path() / ("kestrova-decoders-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("kestrova-decoders");
     Open();
   }
   ~DecoderPanelTest() override {

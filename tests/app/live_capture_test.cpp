@@ -15,6 +15,7 @@
 #include "platform/demo_uart.h"
 #include "platform/numeric.h"
 #include "qt_app.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,10 +26,7 @@ class LiveCaptureTest : public ::testing::Test {
  protected:
   LiveCaptureTest() {
     EnsureQApp();
-    dir = fs::temp_directory_path() / ("kestrova-live-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("kestrova-live");
     // A long capture that only Stop or closing ends soon.
     std::ofstream(dir / "Kestrova.ini") << "[main]\nCaptureTime=1000000\n";
     TWindowRig rig;

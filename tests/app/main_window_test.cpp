@@ -16,6 +16,7 @@
 #include "fake_dialogs.h"
 #include "platform/sim_uart.h"
 #include "qt_app.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +31,6 @@ struct TMainWindowProbe {
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A window whose port is a simulated UART in virtual time. Every message
 // pump of a waiting capture lets 100 µs pass and serves the arming timer as
 // its one-second interval would.
@@ -45,10 +39,7 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() {
     EnsureQApp();
     SetDecimalSeparator(',');
-    dir = fs::temp_directory_path() / ("kestrova-window-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("kestrova-window");
     ini = (dir / "Kestrova.ini").string();
   }
   ~MainWindowTest() override {

@@ -21,6 +21,7 @@
 #include "fake_dialogs.h"
 #include "platform/sim_uart.h"
 #include "qt_app.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,10 +43,7 @@ class MeasurePanelTest : public ::testing::Test {
   MeasurePanelTest() {
     EnsureQApp();
     SetDecimalSeparator(',');
-    dir = fs::temp_directory_path() / ("kestrova-measure-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("kestrova-measure");
     TWindowRig rig;
     rig.Ports = &ports;
     rig.Clock = &uart.Clock();

@@ -15,6 +15,7 @@
 #include "fake_dialogs.h"
 #include "platform/sim_uart.h"
 #include "qt_app.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,10 +35,7 @@ class TraceLinesTest : public ::testing::Test {
  protected:
   TraceLinesTest() {
     EnsureQApp();
-    dir = fs::temp_directory_path() / ("kestrova-lines-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("kestrova-lines");
     TWindowRig rig;
     rig.Clock = &uart.Clock();
     rig.IniPath = (dir / "Kestrova.ini").string();

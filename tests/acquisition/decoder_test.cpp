@@ -12,7 +12,7 @@ namespace {
 
 using testsig::TSignal;
 
-TDecoderResult DecodeText(const std::string& spec, const TTrace& tr) { return Decode(ParseDecoder(spec), tr); }
+TDecoderResult DecodeText(const std::string& text, const TTrace& tr) { return Decode(ParseDecoder(text), tr); }
 
 // ---- options ----
 
@@ -258,15 +258,15 @@ TEST(SpiDecoder, WordsInEveryModeOrderAndWidth) {
     TTrace tr = s.Build(t + 100);
     if (c.Cs)
       for (size_t i = 0; i + 1 < tr.size(); ++i) tr[i].State = double(uint8_t(tr[i].State) ^ kLineDCD);
-    std::string spec = "spi:clk=CTS,mosi=DSR,miso=RI,mode=" + std::to_string(c.Mode) + ",bits=" +
+    std::string text = "spi:clk=CTS,mosi=DSR,miso=RI,mode=" + std::to_string(c.Mode) + ",bits=" +
                        std::to_string(c.Bits) + (c.Lsb ? ",order=lsb" : "") + (c.Cs ? ",cs=DCD" : "");
-    const TDecoderResult r = DecodeText(spec, tr);
-    ASSERT_EQ(r.Annotations.size(), mosi.size()) << spec;
+    const TDecoderResult r = DecodeText(text, tr);
+    ASSERT_EQ(r.Annotations.size(), mosi.size()) << text;
     for (size_t w = 0; w < mosi.size(); ++w) {
       const TAnnotation& a = r.Annotations[w];
       EXPECT_EQ(a.Type, TAnnotationType::Word);
-      EXPECT_EQ(a.Value, mosi[w]) << spec << " word " << w;
-      EXPECT_EQ(a.Value2, miso[w]) << spec << " word " << w;
+      EXPECT_EQ(a.Value, mosi[w]) << text << " word " << w;
+      EXPECT_EQ(a.Value2, miso[w]) << text << " word " << w;
       EXPECT_EQ(a.Flags, kAnnMiso);
     }
   }
@@ -448,9 +448,9 @@ TEST(Decoders, AnnotationsInAViewByBinarySearch) {
 TEST(Decoders, EmptyTraces) {
   TTrace one;
   one.Append({0, 0});
-  for (const char* spec : {"uart:line=RI,baud=9600", "i2c:scl=CTS,sda=DSR", "spi:clk=CTS,mosi=DSR,cs=DCD", "nec:line=RI"}) {
-    EXPECT_TRUE(DecodeText(spec, TTrace()).Annotations.empty()) << spec;
-    EXPECT_TRUE(DecodeText(spec, one).Annotations.empty()) << spec;
+  for (const char* text : {"uart:line=RI,baud=9600", "i2c:scl=CTS,sda=DSR", "spi:clk=CTS,mosi=DSR,cs=DCD", "nec:line=RI"}) {
+    EXPECT_TRUE(DecodeText(text, TTrace()).Annotations.empty()) << text;
+    EXPECT_TRUE(DecodeText(text, one).Annotations.empty()) << text;
   }
 }
 

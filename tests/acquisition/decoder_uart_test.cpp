@@ -14,7 +14,7 @@ using testsig::TUartFormat;
 
 constexpr uint8_t kRI = kLineRI;
 
-TDecoderResult DecodeText(const std::string& spec, const TTrace& tr) { return Decode(ParseDecoder(spec), tr); }
+TDecoderResult DecodeText(const std::string& text, const TTrace& tr) { return Decode(ParseDecoder(text), tr); }
 
 std::vector<uint32_t> Bytes(const TDecoderResult& r) {
   std::vector<uint32_t> v;

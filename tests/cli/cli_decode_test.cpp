@@ -55,9 +55,9 @@ TEST_F(CliDecodeTest, JsonEchoesEveryOptionAndGivesTheFieldsOfEachAnnotation) {
 }
 
 TEST(DecodeJson, FieldsPerAnnotationType) {
-  auto one = [](const char* spec, TAnnotation a) {
+  auto one = [](const char* text, TAnnotation a) {
     TDecoderResult r;
-    r.Config = ParseDecoder(spec);
+    r.Config = ParseDecoder(text);
     r.Annotations = {a};
     const std::string j = DecodeJson({r});
     const size_t at = j.find("\"annotations\": [");
@@ -68,7 +68,7 @@ TEST(DecodeJson, FieldsPerAnnotationType) {
   };
   const std::string head = R"({"start_us": 1.5, "end_us": 2, "type": )";
   const struct {
-    const char* Spec;
+    const char* Text;
     TAnnotation A;
     const char* Rest;
   } rows[] = {
@@ -89,7 +89,7 @@ TEST(DecodeJson, FieldsPerAnnotationType) {
        R"("code", "address": 4660, "command": 7, "extended": true, "valid": false, "errors": []})"},
       {"nec:line=RI", ann(TAnnotationType::Repeat, 0, 0, 0), R"("repeat", "errors": []})"},
   };
-  for (const auto& row : rows) EXPECT_EQ(one(row.Spec, row.A), head + row.Rest);
+  for (const auto& row : rows) EXPECT_EQ(one(row.Text, row.A), head + row.Rest);
   // Optional lines not given are null.
   TDecoderResult spi;
   spi.Config = ParseDecoder("spi:clk=CTS,mosi=DSR");

@@ -14,7 +14,7 @@ namespace {
 
 enum class TKind { Line, OptionalLine, Choice, Integer, Baud };
 
-struct TOptionSpec {
+struct TOptionDef {
   const char* Key;
   TKind Kind;
   const char* Default;  // nullptr: required (or, for an optional line, none)
@@ -23,13 +23,13 @@ struct TOptionSpec {
   bool NumericChoice = false;
 };
 
-struct TDecoderSpec {
+struct TDecoderDef {
   const char* Name;
-  std::vector<TOptionSpec> Options;
+  std::vector<TOptionDef> Options;
 };
 
-const std::vector<TDecoderSpec>& Specs() {
-  static const std::vector<TDecoderSpec> specs = {
+const std::vector<TDecoderDef>& DecoderDefs() {
+  static const std::vector<TDecoderDef> defs = {
       {"uart",
        {{"line", TKind::Line, nullptr, nullptr},
         {"baud", TKind::Baud, "auto", nullptr},
@@ -52,7 +52,7 @@ const std::vector<TDecoderSpec>& Specs() {
         {"bits", TKind::Integer, "8", nullptr, 1, 32}}},
       {"nec", {{"line", TKind::Line, nullptr, nullptr}, {"idle", TKind::Choice, "low", "low|high"}}},
   };
-  return specs;
+  return defs;
 }
 
 // The whole text as a decimal number.
@@ -73,7 +73,7 @@ bool InChoices(const std::string& v, const char* choices) {
 }
 
 // The value in its written form, or nothing when it is not one of the kind.
-bool Normalize(const TOptionSpec& o, const std::string& raw, TDecoderOption& out) {
+bool Normalize(const TOptionDef& o, const std::string& raw, TDecoderOption& out) {
   out.Key = o.Key;
   out.Number = false;
   switch (o.Kind) {
@@ -118,8 +118,8 @@ bool Normalize(const TOptionSpec& o, const std::string& raw, TDecoderOption& out
   return false;
 }
 
-const TDecoderSpec& FindSpec(const std::string& name) {
-  for (const auto& s : Specs())
+const TDecoderDef& FindDecoderDef(const std::string& name) {
+  for (const auto& s : DecoderDefs())
     if (name == s.Name) return s;
   throw EDecoderError(Tr("неизвестный декодер «%1» (есть uart, i2c, spi, nec)", name));
 }
@@ -145,7 +145,7 @@ int LineIndex(const std::string& name) {
 const std::vector<std::string>& DecoderNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
-    for (const auto& s : Specs()) v.push_back(s.Name);
+    for (const auto& s : DecoderDefs()) v.push_back(s.Name);
     return v;
   }();
   return names;
@@ -174,9 +174,9 @@ TDecoderConfig ParseDecoder(std::string_view text) {
   const size_t colon = text.find(':');
   TDecoderConfig c;
   c.Name = AsciiLower(std::string(text.substr(0, colon)));
-  const TDecoderSpec& spec = FindSpec(c.Name);
-  std::vector<std::string> given(spec.Options.size());
-  std::vector<bool> seen(spec.Options.size());
+  const TDecoderDef& def = FindDecoderDef(c.Name);
+  std::vector<std::string> given(def.Options.size());
+  std::vector<bool> seen(def.Options.size());
   if (colon != std::string_view::npos) {
     std::string_view rest = text.substr(colon + 1);
     for (;;) {
@@ -187,8 +187,8 @@ TDecoderConfig ParseDecoder(std::string_view text) {
         throw EDecoderError(Tr("декодер %1: «%2» не вида КЛЮЧ=ЗНАЧЕНИЕ", c.Name, item));
       const std::string key = AsciiLower(item.substr(0, eq));
       size_t k = 0;
-      while (k < spec.Options.size() && key != spec.Options[k].Key) ++k;
-      if (k == spec.Options.size())
+      while (k < def.Options.size() && key != def.Options[k].Key) ++k;
+      if (k == def.Options.size())
         throw EDecoderError(Tr("декодер %1: неизвестный параметр «%2»", c.Name, key));
       if (seen[k]) throw EDecoderError(Tr("декодер %1: параметр %2 задан дважды", c.Name, key));
       seen[k] = true;
@@ -197,8 +197,8 @@ TDecoderConfig ParseDecoder(std::string_view text) {
       rest.remove_prefix(comma + 1);
     }
   }
-  for (size_t k = 0; k < spec.Options.size(); ++k) {
-    const TOptionSpec& o = spec.Options[k];
+  for (size_t k = 0; k < def.Options.size(); ++k) {
+    const TOptionDef& o = def.Options[k];
     TDecoderOption v;
     if (!seen[k] && !o.Default) {
       if (o.Kind == TKind::Line) throw EDecoderError(Tr("декодер %1: не задан параметр %2", c.Name, o.Key));

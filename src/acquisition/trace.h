@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace kestrova {
 
@@ -34,6 +35,10 @@ class TTrace {
   static constexpr size_t kMaxRecords = kMaxChunks * kChunkSize;
 
   TTrace() = default;
+  // A trace of these records, as tests and examples write a short one.
+  TTrace(std::initializer_list<TTraceRecord> records) {
+    for (const TTraceRecord& r : records) Append(r);
+  }
   ~TTrace();
   TTrace(TTrace&& other) noexcept;
   TTrace& operator=(TTrace&& other) noexcept;

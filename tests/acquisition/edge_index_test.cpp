@@ -7,16 +7,10 @@
 namespace kestrova {
 namespace {
 
-TTrace MakeTrace(std::initializer_list<TTraceRecord> records) {
-  TTrace t;
-  for (const TTraceRecord& r : records) t.Append(r);
-  return t;
-}
-
 // CTS: up at 10, down at 20 (with a change-bit-only record at 12), up at 30;
 // DSR high from record 0 and down at 30; closed at 40 with State 0.
 TTrace Sample() {
-  return MakeTrace({{0, 0x20}, {10, 0x31}, {12, 0x30}, {20, 0x21}, {30, 0x13}, {40, 0}});
+  return TTrace({{0, 0x20}, {10, 0x31}, {12, 0x30}, {20, 0x21}, {30, 0x13}, {40, 0}});
 }
 
 TEST(EdgeIndex, EdgesAreChangesOfTheLineBitBetweenRecordsButTheClosingOne) {
@@ -65,14 +59,14 @@ TEST(EdgeIndex, LevelsAndNeighbouringEdges) {
 }
 
 TEST(EdgeIndex, ShortTracesHaveNoLevels) {
-  for (const TTrace& tr : {TTrace(), MakeTrace({{0, 0xF0}})}) {
+  for (const TTrace& tr : {TTrace(), TTrace({{0, 0xF0}})}) {
     const TEdgeIndex idx(tr);
     EXPECT_FALSE(idx.HasLevels());
     EXPECT_EQ(idx.EndTime(), 0);
     for (int k = 0; k < kLineCount; ++k) EXPECT_TRUE(idx.Edges(k).empty());
   }
   // Two records: the first one's level lasts to the end, nothing changes.
-  const TEdgeIndex two(MakeTrace({{0, 0x10}, {5, 0}}));
+  const TEdgeIndex two(TTrace({{0, 0x10}, {5, 0}}));
   EXPECT_TRUE(two.HasLevels());
   EXPECT_TRUE(two.LevelAt(kLineIndexCTS, 5));
   EXPECT_TRUE(two.Edges(kLineIndexCTS).empty());

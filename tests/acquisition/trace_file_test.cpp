@@ -26,16 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TTrace MakeTrace(std::initializer_list<TTraceRecord> records) {
-  TTrace t;
-  for (const auto& r : records) t.Append(r);
-  return t;
-}
-
 // A trace as a capture leaves it: record 0, changes with their echo records
 // one pass later, and the closing record.
 TTrace CaptureLike() {
-  return MakeTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
+  return TTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
                     {1000.000001, 0x08}, {1000.75, 0x00}, {50000.123, 0}});
 }
 
@@ -88,7 +82,7 @@ TEST(TraceFileCsv, RoundTripIsBitExactForRandomTimes) {
 }
 
 TEST(TraceFileCsv, WritesHeaderLevelsAndClosingRecord) {
-  const std::string text = ToCsv(MakeTrace({{0, 0}, {12.5, 0x11}, {13.5, 0xF0}, {20, 0}}));
+  const std::string text = ToCsv(TTrace({{0, 0}, {12.5, 0x11}, {13.5, 0xF0}, {20, 0}}));
   EXPECT_EQ(text,
             "time_us,state,CTS,DSR,RI,DCD\n"
             "0,0,0,0,0,0\n"
@@ -98,7 +92,7 @@ TEST(TraceFileCsv, WritesHeaderLevelsAndClosingRecord) {
 }
 
 TEST(TraceFileCsv, ReadsSpreadsheetForms) {
-  const TTrace want = MakeTrace({{0, 0}, {1.25, 16}, {3, 0}});
+  const TTrace want = TTrace({{0, 0}, {1.25, 16}, {3, 0}});
   const char* forms[] = {
       "\xEF\xBB\xBFtime_us;state;CTS;DSR;RI;DCD\r\n0;0;0;0;0;0\r\n1,25;16;1;0;0;0\r\n3;0;0;0;0;0\r\n",
       // Empty rows a spreadsheet leaves after the data.
@@ -140,7 +134,7 @@ TEST(TraceFileVcd, CaptureTraceReadsBackExactlyAtNanosecondTimes) {
 }
 
 TEST(TraceFileVcd, LayoutNamesTheLinesAndTheWholeByte) {
-  const std::string v = ToVcd(MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
+  const std::string v = ToVcd(TTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
   EXPECT_NE(v.find("$timescale 1 ns $end"), std::string::npos);
   for (const char* var : {"$var wire 1 C CTS $end", "$var wire 1 D DSR $end", "$var wire 1 R RI $end",
                           "$var wire 1 K DCD $end", "$var wire 1 M0 MSR [0] $end", "$var wire 1 M7 MSR [7] $end"})
@@ -154,7 +148,7 @@ TEST(TraceFileVcd, LayoutNamesTheLinesAndTheWholeByte) {
 
 TEST(TraceFileVcd, ClosingRecordEqualToItsPredecessorIsKept) {
   // Nothing changed during the capture: two records, both state 0.
-  const TTrace t = MakeTrace({{0, 0}, {10000.25, 0}});
+  const TTrace t = TTrace({{0, 0}, {10000.25, 0}});
   EXPECT_EQ(FromText(ToVcd(t)), t);
   EXPECT_EQ(FromText(ToCsv(t)), t);
 }
@@ -162,7 +156,7 @@ TEST(TraceFileVcd, ClosingRecordEqualToItsPredecessorIsKept) {
 TEST(TraceFileVcd, StampsRoundToTheNearestNanosecondHalvesToEven) {
   // 62.5 ns to 62, 187.5 to 188; 1062.5 to 1062, which the record before
   // already holds, so it moves to 1063.
-  const TTrace t = MakeTrace({{0, 0}, {0.0625, 0x11}, {0.1875, 0x10}, {1.0624, 0x30}, {1.0625, 0x20}, {2, 0}});
+  const TTrace t = TTrace({{0, 0}, {0.0625, 0x11}, {0.1875, 0x10}, {1.0624, 0x30}, {1.0625, 0x20}, {2, 0}});
   const std::string v = ToVcd(t);
   size_t at = 0;
   for (const char* stamp : {"\n#0\n", "\n#62\n", "\n#188\n", "\n#1062\n", "\n#1063\n", "\n#2000\n"}) {
@@ -172,7 +166,7 @@ TEST(TraceFileVcd, StampsRoundToTheNearestNanosecondHalvesToEven) {
 }
 
 TEST(TraceFileVcd, RecordsCloserThanANanosecondStayApart) {
-  const TTrace t = MakeTrace({{0, 0}, {5, 0x11}, {5, 0x10}, {5.0001, 0x30}, {6, 0}});
+  const TTrace t = TTrace({{0, 0}, {5, 0x11}, {5, 0x10}, {5.0001, 0x30}, {6, 0}});
   const TTrace back = FromText(ToVcd(t));
   ASSERT_EQ(back.size(), 5u);
   EXPECT_EQ(back[1].Time, 5);
@@ -191,7 +185,7 @@ TEST(TraceFileVcd, ReadsFilesWrittenAtOnePicosecond) {
       "$var wire 1 M6 MSR [6] $end\n$var wire 1 M7 MSR [7] $end\n$upscope $end\n$enddefinitions $end\n"
       "#0\n$dumpvars\n0C\n0D\n0R\n0K\n0M0\n0M1\n0M2\n0M3\n0M4\n0M5\n0M6\n0M7\n$end\n"
       "#12345679\n1C\n1M0\n1M4\n#13500000\n0M0\n#50000123000\n0C\n0M4\n";
-  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {12.345679, 0x11}, {13.5, 0x10}, {50000.123, 0}}));
+  EXPECT_EQ(FromText(text), TTrace({{0, 0}, {12.345679, 0x11}, {13.5, 0x10}, {50000.123, 0}}));
 }
 
 TEST(TraceFileVcd, ReadsOtherToolsWiresByName) {
@@ -218,7 +212,7 @@ TEST(TraceFileVcd, ReadsOtherToolsWiresByName) {
       "#300\n1&\n"          // same stamp again
       "#1000\n";
   const TTrace t = FromText(text);
-  EXPECT_EQ(t, MakeTrace({{0, 0}, {1, 0x10}, {2, 0x90}, {3, 0x40}, {10, 0}}));
+  EXPECT_EQ(t, TTrace({{0, 0}, {1, 0x10}, {2, 0x90}, {3, 0x40}, {10, 0}}));
 }
 
 TEST(TraceFileVcd, OtherToolsFileStartingLateOrEndingOnAChange) {
@@ -226,14 +220,14 @@ TEST(TraceFileVcd, OtherToolsFileStartingLateOrEndingOnAChange) {
       "$timescale 1us $end\n$var wire 1 a DSR $end\n$enddefinitions $end\n"
       "#5\n1a\n#7\n0a\n#9\n1a\n";
   // From 0 the lines count as inactive; the change on the last stamp ends it.
-  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {5, 0x20}, {7, 0}, {9, 0}}));
+  EXPECT_EQ(FromText(text), TTrace({{0, 0}, {5, 0x20}, {7, 0}, {9, 0}}));
 }
 
 TEST(TraceFileVcd, ReadsAnEightBitVectorNamedMsr) {
   const char* text =
       "$timescale 1 ns $end\n$var wire 8 m MSR [7:0] $end\n$enddefinitions $end\n"
       "#0\nb0 m\n#1500\nb10001 m\n#2500\nb0001000x m\n#4000\nb0 m\n";
-  EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
+  EXPECT_EQ(FromText(text), TTrace({{0, 0}, {1.5, 0x11}, {2.5, 0x10}, {4, 0}}));
 }
 
 // A vector value is written leftmost bit first, and the leftmost bit is the
@@ -256,7 +250,7 @@ TEST(TraceFileVcd, VectorBitsFollowTheirDeclaredIndices) {
     const std::string text = std::string("$timescale 1 us $end\n$var reg 8 ! ") + c.declared +
                              " $end\n$enddefinitions $end\n"
                              "#0\nb0 !\n#1\nb10000000 !\n#2\nb00010000 !\n#3\nb101 !\n#4\nb0 !\n";
-    EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {1, c.b10000000}, {2, c.b00010000}, {3, c.b101}, {4, 0}}));
+    EXPECT_EQ(FromText(text), TTrace({{0, 0}, {1, c.b10000000}, {2, c.b00010000}, {3, c.b101}, {4, 0}}));
   }
 }
 
@@ -291,14 +285,14 @@ TEST(TraceFileLines, ChosenSignalsStandForTheLines) {
     TTrace want;
   } cases[] = {
       {kSigrokDemo, {"D0", "D1", "D2", "D3"},
-       MakeTrace({{0, 0x90}, {5, 0x60}, {20, 0xD0}, {25, 0}})},
+       TTrace({{0, 0x90}, {5, 0x60}, {20, 0xD0}, {25, 0}})},
       // '-' on the command line: a line left out stays inactive.
-      {kSigrokDemo, {"d3", "", "", "libsigrok.D0"}, MakeTrace({{0, 0x90}, {5, 0}, {20, 0x90}, {25, 0}})},
+      {kSigrokDemo, {"d3", "", "", "libsigrok.D0"}, TTrace({{0, 0x90}, {5, 0}, {20, 0x90}, {25, 0}})},
       // Scopes tell the repeated names apart; the same code under another
       // name is the same signal.
-      {kTwoScopes, {"com2.CTS", "", "top.com1.dcd", ""}, MakeTrace({{0, 0}, {3, 0x10}, {7, 0}, {9, 0}})},
+      {kTwoScopes, {"com2.CTS", "", "top.com1.dcd", ""}, TTrace({{0, 0}, {3, 0x10}, {7, 0}, {9, 0}})},
       {kTwoScopes, {"CTS_alias", "TOP.COM1.CTS", "", "com2.DCD"},
-       MakeTrace({{0, 0}, {2, 0x20}, {3, 0x30}, {5, 0xB0}, {7, 0x80}, {9, 0}})},
+       TTrace({{0, 0}, {2, 0x20}, {3, 0x30}, {5, 0xB0}, {7, 0x80}, {9, 0}})},
   };
   for (const auto& c : cases) EXPECT_EQ(FromTextWith(c.text, c.lines), c.want) << c.lines[0] << c.text;
 }
@@ -461,7 +455,7 @@ TEST(TraceFileVcd, WordsAsLongAsAllowedAndNoLonger) {
     const std::string text = "$timescale 1 us $end\n$var wire 1 " + code + " CTS $end\n$enddefinitions $end\n#0\n0" +
                              code.substr(1) + "q\n#5\n1" + code + "\n#9\n";
     if (len < kTraceFileMaxLine) {
-      EXPECT_EQ(FromText(text), MakeTrace({{0, 0}, {5, 0x10}, {9, 0}})) << len;
+      EXPECT_EQ(FromText(text), TTrace({{0, 0}, {5, 0x10}, {9, 0}})) << len;
     } else {
       EXPECT_THROW(FromText(text), ETraceFileError) << len;  // "1" and the code: one longer than a word may be
     }
@@ -535,9 +529,9 @@ TEST(TraceFileBadFiles, FuzzedFilesNeverCrash) {
 }
 
 TEST(TraceFileWriters, RefuseTracesThatWouldNotReadBack) {
-  const TTrace bad[] = {MakeTrace({}), MakeTrace({{0, 0}, {-1, 0}}), MakeTrace({{0, 0}, {5, 0}, {4, 0}}),
-                        MakeTrace({{0, 0.5}}), MakeTrace({{0, 256}}), MakeTrace({{NAN, 0}}),
-                        MakeTrace({{2e12, 0}})};
+  const TTrace bad[] = {TTrace({}), TTrace({{0, 0}, {-1, 0}}), TTrace({{0, 0}, {5, 0}, {4, 0}}),
+                        TTrace({{0, 0.5}}), TTrace({{0, 256}}), TTrace({{NAN, 0}}),
+                        TTrace({{2e12, 0}})};
   for (const TTrace& t : bad) {
     std::ostringstream os;
     EXPECT_THROW(WriteVcd(t, os), ETraceFileError);
@@ -545,13 +539,13 @@ TEST(TraceFileWriters, RefuseTracesThatWouldNotReadBack) {
   }
   // Two records at the limit read from CSV, but their rising VCD stamps would
   // end past it.
-  const TTrace at_limit = MakeTrace({{0, 0}, {kTraceFileMaxTimeUs, 0}, {kTraceFileMaxTimeUs, 0}});
+  const TTrace at_limit = TTrace({{0, 0}, {kTraceFileMaxTimeUs, 0}, {kTraceFileMaxTimeUs, 0}});
   std::ostringstream csv, vcd;
   WriteCsv(at_limit, csv);
   EXPECT_THROW(WriteVcd(at_limit, vcd), ETraceFileError);
   EXPECT_TRUE(vcd.str().empty());
   std::ostringstream fits;
-  WriteVcd(MakeTrace({{0, 0}, {kTraceFileMaxTimeUs - 0.001, 0}, {kTraceFileMaxTimeUs, 0}}), fits);
+  WriteVcd(TTrace({{0, 0}, {kTraceFileMaxTimeUs - 0.001, 0}, {kTraceFileMaxTimeUs, 0}}), fits);
 }
 
 class TraceFileOnDisk : public ::testing::Test {
@@ -585,9 +579,9 @@ TEST_F(TraceFileOnDisk, WritesBothFormatsByExtensionAndReadsThemBack) {
 
 TEST_F(TraceFileOnDisk, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   const fs::path p = dir_ / "keep.csv";
-  WriteTraceFile(MakeTrace({{0, 0}, {1, 0}}), p.string());
+  WriteTraceFile(TTrace({{0, 0}, {1, 0}}), p.string());
   const std::string before = Slurp(p);
-  EXPECT_THROW(WriteTraceFile(MakeTrace({{0, 0}, {-5, 0}}), p.string()), ETraceFileError);
+  EXPECT_THROW(WriteTraceFile(TTrace({{0, 0}, {-5, 0}}), p.string()), ETraceFileError);
   EXPECT_EQ(Slurp(p), before);
   EXPECT_EQ(Files(), 1u);
   EXPECT_THROW(WriteTraceFile(CaptureLike(), (dir_ / "no" / "such.vcd").string()), ETraceFileError);
@@ -697,7 +691,7 @@ TEST_F(TraceFileOnDisk, LargeFilesReadTheSameEveryWay) {
 // it read gives the same line changes back.
 TEST_F(TraceFileOnDisk, SigrokReadsOurVcd) {
   if (std::system("command -v sigrok-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "sigrok-cli is not installed; skipped";
-  const TTrace t = MakeTrace({{0, 0}, {3, 0x11}, {4, 0x10}, {9, 0x30}, {10, 0x32}, {11, 0x30}, {12, 0xB8},
+  const TTrace t = TTrace({{0, 0}, {3, 0x11}, {4, 0x10}, {9, 0x30}, {10, 0x32}, {11, 0x30}, {12, 0xB8},
                               {13, 0xB0}, {20, 0}});
   const fs::path in = dir_ / "ours.vcd", out = dir_ / "sigrok.vcd";
   WriteTraceFile(t, in.string());
@@ -719,7 +713,7 @@ TEST_F(TraceFileOnDisk, SigrokReadsOurVcd) {
 // capture is 10^7 samples, each of which must show the record it lies in.
 TEST_F(TraceFileOnDisk, SigrokConvertsATenMillisecondCaptureAtItsDefaults) {
   if (std::system("command -v sigrok-cli >/dev/null 2>&1") != 0) GTEST_SKIP() << "sigrok-cli is not installed; skipped";
-  const TTrace t = MakeTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
+  const TTrace t = TTrace({{0, 0}, {12.345678901234, 0x11}, {13.5, 0x10}, {250.0625, 0x90}, {251, 0x88},
                               {1000.000001, 0x08}, {1000.75, 0x00}, {9999.9, 0x20}, {10000, 0}});
   const fs::path in = dir_ / "ten.vcd";
   WriteTraceFile(t, in.string());

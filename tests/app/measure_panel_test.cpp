@@ -31,11 +31,7 @@ namespace {
 // CTS up at 10, 30, 50 and down at 20, 40; DSR up at 5 and down at 25; RI
 // and DCD quiet; closed at `end`.
 TTrace Square(double end = 60) {
-  TTrace t;
-  for (const TTraceRecord& r : std::initializer_list<TTraceRecord>{
-           {0, 0}, {5, 0x22}, {10, 0x31}, {20, 0x21}, {25, 0x02}, {30, 0x11}, {40, 0x01}, {50, 0x11}, {end, 0}})
-    t.Append(r);
-  return t;
+  return {{0, 0}, {5, 0x22}, {10, 0x31}, {20, 0x21}, {25, 0x02}, {30, 0x11}, {40, 0x01}, {50, 0x11}, {end, 0}};
 }
 
 class MeasurePanelTest : public ::testing::Test {

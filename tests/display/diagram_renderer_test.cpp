@@ -17,12 +17,6 @@ namespace {
 using test::kUntouched;
 using test::ModelPaint;
 
-TTrace MakeTrace(std::initializer_list<TTraceRecord> recs) {
-  TTrace t;
-  for (const TTraceRecord& r : recs) t.Append(r);
-  return t;
-}
-
 struct SeparatorGuard {
   char old = DecimalSeparator();
   explicit SeparatorGuard(char c) { SetDecimalSeparator(c); }
@@ -44,7 +38,7 @@ class DiagramTest : public ::testing::Test {
   SeparatorGuard comma{','};
   TDiagramSettings st;
   // (0, 0), (0.4, CTS), (100.6, 0), closing (250, 0)
-  TTrace tr250 = MakeTrace({{0, 0}, {0.4, 0x10}, {100.6, 0}, {250, 0}});
+  TTrace tr250 = TTrace({{0, 0}, {0.4, 0x10}, {100.6, 0}, {250, 0}});
   TBitmap8 bmp;
 
   void SetUp() override {
@@ -98,7 +92,7 @@ TEST_F(DiagramTest, RowIsFilledBetweenTheRoundedColumnsPlainAndInverted) {
 TEST_F(DiagramTest, RowsUseTheirOwnBitColourAndBand) {
   st.Enabled = {true, true, true, true};
   st.Inv = {false, true, false, false};
-  Render(MakeTrace({{0, 0}, {10, 0x10 | 0x40}, {20, 0x20 | 0x80 | 0x0F}, {30, 0}}));
+  Render(TTrace({{0, 0}, {10, 0x10 | 0x40}, {20, 0x20 | 0x80 | 0x0F}, {30, 0}}));
   const uint8_t col[4] = {kCts, NearestIndex(clGreen), NearestIndex(clNavy), NearestIndex(clPurple)};
   ExpectPixels([&](int64_t x, int32_t y) {
     for (int k = 0; k < 4; ++k)
@@ -114,7 +108,7 @@ TEST_F(DiagramTest, HalvesRoundToEvenAndSubPixelPulsesVanish) {
   st.Enabled[0] = true;
   st.PixPmsDiv = 2;  // s = 0.5: 5 us -> column 2, 7 us -> column 4
   st.MarkerA = 5;
-  Render(MakeTrace({{0, 0}, {5, 0x10}, {7, 0}, {8, 0x10}, {8.9, 0}, {20, 0}}));
+  Render(TTrace({{0, 0}, {5, 0x10}, {7, 0}, {8, 0x10}, {8.9, 0}, {20, 0}}));
   ASSERT_EQ(bmp.Width, 10);
   ExpectPixels([&](int64_t x, int32_t y) {
     if (x == 1 || x == 2) return kIdxRed;  // marker A at Round(2.5) = 2 and its left neighbour
@@ -166,7 +160,7 @@ TEST_F(DiagramTest, FractionalPitchIsRoundedOnceThenMultiplied) {
   st.ShowGrid = st.VGridCap = true;
   st.Enabled[0] = true;
   st.PixPmsDiv = 3;  // pitch Round(3.3333334) = 3
-  Render(MakeTrace({{0, 0}, {30, 0x10}, {60, 0}}));
+  Render(TTrace({{0, 0}, {30, 0x10}, {60, 0}}));
   ASSERT_EQ(bmp.Width, 20);
   ExpectText(9, 0, "30 мкс", 3);  // line r = 3 at x = 9...
   for (int64_t x = 0; x < 20; ++x) EXPECT_EQ(Px(x, 20), x >= 10 ? kCts : x % 3 == 0 ? kIdxBlue : kIdxWhite) << x;
@@ -175,11 +169,11 @@ TEST_F(DiagramTest, FractionalPitchIsRoundedOnceThenMultiplied) {
 TEST_F(DiagramTest, PitchZeroLeavesTheLastWrittenCaptionAtColumnZero) {
   st.ShowGrid = st.VGridCap = true;
   st.PixPmsDiv = 100;  // pitch Round(0.1) = 0: all lines on x = 0
-  Render(MakeTrace({{0, 0}, {10000, 0}}));  // N = 1000
+  Render(TTrace({{0, 0}, {10000, 0}}));  // N = 1000
   ASSERT_EQ(bmp.Width, 100);
   ExpectText(0, 0, "10000 мкс", TextWidth("10000 мкс"));
   st.VGridEven = true;
-  Render(MakeTrace({{0, 0}, {9990, 0}}));  // N = 999: the last caption is line 998, line 999 follows it
+  Render(TTrace({{0, 0}, {9990, 0}}));  // N = 999: the last caption is line 998, line 999 follows it
   for (int y = 0; y < 13; ++y) EXPECT_EQ(Px(0, y), kIdxBlue);
   const auto t = TextPixels("9980 мкс");
   for (int y = 0; y < 13; ++y)
@@ -188,21 +182,21 @@ TEST_F(DiagramTest, PitchZeroLeavesTheLastWrittenCaptionAtColumnZero) {
   // whose tail stays visible beside it.
   st.VGridEven = false;
   st.GridInMCS = false;
-  Render(MakeTrace({{0, 0}, {10000, 0}}));
+  Render(TTrace({{0, 0}, {10000, 0}}));
   const int32_t w10 = TextWidth("10 мс"), w999 = TextWidth("9,99 мс");
   ASSERT_LT(w10, w999);
   ExpectText(0, 0, "10 мс", w10);
   const auto t999 = TextPixels("9,99 мс");
   for (int y = 0; y < 13; ++y)
     for (int c = w10; c < w999; ++c) ASSERT_EQ(Px(c, y), t999[size_t(y * w999 + c)]) << c;
-  EXPECT_EQ(bmp.Pixels, ModelPaint(MakeTrace({{0, 0}, {10000, 0}}), st, 0, 100, H));
+  EXPECT_EQ(bmp.Pixels, ModelPaint(TTrace({{0, 0}, {10000, 0}}), st, 0, 100, H));
 }
 
 TEST_F(DiagramTest, PitchZeroWithHugeLineCountStaysBounded) {
   st.ShowGrid = st.VGridCap = true;
   st.VGridSp = 1;
   st.PixPmsDiv = 1000;  // P = 0, N = 10^9 lines
-  TTrace tr = MakeTrace({{0, 0}, {1e9, 0}});
+  TTrace tr = TTrace({{0, 0}, {1e9, 0}});
   TDiagramRenderer r(tr, st);
   ASSERT_EQ(r.Width(), 1000000);
   std::vector<uint8_t> px(size_t(200) * 20);
@@ -214,7 +208,7 @@ TEST_F(DiagramTest, PitchZeroWithHugeLineCountStaysBounded) {
 }
 
 TEST_F(DiagramTest, DisabledRowsStillHaveTheirLabels) {
-  Render(MakeTrace({{0, 0xF0}, {50, 0xF0}, {100, 0}}));
+  Render(TTrace({{0, 0xF0}, {50, 0xF0}, {100, 0}}));
   ExpectPixels([](int64_t, int32_t) { return kIdxWhite; });
   ExpectText(1, 35, "CTS", TextWidth("CTS"));
   ExpectText(1, 90, "DSR", TextWidth("DSR"));
@@ -260,7 +254,7 @@ TEST_F(DiagramTest, NothingToDrawForAnEmptyOrZeroWidthTrace) {
   // The start record alone: W = 0. A negative scale gives W < 0.
   for (Extended num : {1.0L, -1.0L}) {
     st.PixPmsSpin = num;
-    TTrace start = MakeTrace(num > 0 ? std::initializer_list<TTraceRecord>{{0, 0}} : std::initializer_list<TTraceRecord>{{0, 0}, {50, 0}});
+    TTrace start = TTrace(num > 0 ? std::initializer_list<TTraceRecord>{{0, 0}} : std::initializer_list<TTraceRecord>{{0, 0}, {50, 0}});
     TDiagramRenderer z(start, st);
     EXPECT_EQ(z.Width(), 0);
     z.Paint(-5, 10, 10, px.data(), 10);
@@ -307,13 +301,13 @@ TEST_F(DiagramTest, ZeroGridSpacingStopsAfterTheHorizontalLines) {
   EXPECT_FALSE(TDiagramRenderer(tr250, st).Failure());
   // The error is raised also when there is no width to draw.
   st.VGridSp = 0;
-  TTrace start = MakeTrace({{0, 0}});
+  TTrace start = TTrace({{0, 0}});
   EXPECT_TRUE(TDiagramRenderer(start, st).Failure());
 }
 
 TEST_F(DiagramTest, TimesWithoutAColumnFailAfterTheGrid) {
   st.Enabled[2] = true;
-  TTrace tr = MakeTrace({{0, 0}, {std::nan(""), 0x40}, {100, 0}});
+  TTrace tr = TTrace({{0, 0}, {std::nan(""), 0x40}, {100, 0}});
   TDiagramRenderer r(tr, st);
   ASSERT_TRUE(r.Failure());
   EXPECT_THROW(std::rethrow_exception(r.Failure()), EInvalidOp);
@@ -328,7 +322,7 @@ TEST_F(DiagramTest, TooLargeBitmapIsRefusedButItsColumnsCanBePainted) {
   st.VGridSp = 1000000;  // lines every 10^8 columns, few enough for the model
   st.Enabled = {true, true, false, true};
   st.MarkerA = 999999999;
-  TTrace tr = MakeTrace({{0, 0}, {5e8, 0x30}, {999999999.5, 0x10}, {1e9, 0}});  // 1,000,000 ms
+  TTrace tr = TTrace({{0, 0}, {5e8, 0x30}, {999999999.5, 0x10}, {1e9, 0}});  // 1,000,000 ms
   TDiagramRenderer r(tr, st);
   ASSERT_EQ(r.Width(), 100000000000);
   try {
@@ -347,7 +341,7 @@ TEST_F(DiagramTest, TooLargeBitmapIsRefusedButItsColumnsCanBePainted) {
 }
 
 TEST_F(DiagramTest, PaintAfterTheTraceChangedDrawsNothing) {
-  TTrace tr = MakeTrace({{0, 0}, {100, 0}});
+  TTrace tr = TTrace({{0, 0}, {100, 0}});
   TDiagramRenderer r(tr, st);
   tr.SetLength(1);
   std::vector<uint8_t> px(size_t(10) * 10, kUntouched);

@@ -12,17 +12,11 @@ namespace {
 using std::nullopt;
 using Opt = std::optional<double>;
 
-TTrace MakeTrace(std::initializer_list<TTraceRecord> records) {
-  TTrace t;
-  for (const TTraceRecord& r : records) t.Append(r);
-  return t;
-}
-
 // CTS up at 10, 30, 50 and down at 20, 40 (each edge with its change bit and
 // a record one pass later without it); still up when the trace closes at 60
 // with State 0. DSR is high from record 0 and falls at 25. RI and DCD stay 0.
 const TTrace& Square() {
-  static const TTrace t = MakeTrace({{0, 0x20},
+  static const TTrace t = TTrace({{0, 0x20},
                                      {10, 0x31},
                                      {11, 0x30},
                                      {20, 0x21},
@@ -112,12 +106,12 @@ TEST(MeasureSpan, LevelOfRecordZeroHoldsAndQuietLinesAreAllLow) {
 
 TEST(MeasureSpan, UnevenPulsesAndTracesWithoutLevels) {
   // High 2, low 3, high 4, low 5, high 6: rising at 5, 10 and 19.
-  const TEdgeIndex idx(MakeTrace({{0, 0}, {5, 0x10}, {7, 0}, {10, 0x10}, {14, 0}, {19, 0x10}, {25, 0}, {30, 0}}));
+  const TEdgeIndex idx(TTrace({{0, 0}, {5, 0x10}, {7, 0}, {10, 0x10}, {14, 0}, {19, 0x10}, {25, 0}, {30, 0}}));
   const TLineFigures f = MeasureSpan(idx, 0, 30).Lines[0];
   ExpectLine(f, {"uneven", 0, 30, 0, 30, 3, 3, 12, 18, 0.4, 7, 1e6 / 7,
                  3, 2, 6, 4, 2, 3, 5, 4});
 
-  for (const TTrace& tr : {TTrace(), MakeTrace({{0, 0x10}})}) {
+  for (const TTrace& tr : {TTrace(), TTrace({{0, 0x10}})}) {
     const TSpanFigures s = MeasureSpan(TEdgeIndex(tr), 0, 100);
     EXPECT_EQ(s.FromUs, 0);
     EXPECT_EQ(s.ToUs, 0);
@@ -155,7 +149,7 @@ TEST(PulseAt, LevelPulseAndCycleUnderATime) {
     EXPECT_EQ(p->Duty, c.duty) << c.t;
   }
   // Uneven: the cycle is that of the pulse's own edge to the next like it.
-  const TEdgeIndex uneven(MakeTrace({{0, 0}, {5, 0x10}, {7, 0}, {10, 0x10}, {14, 0}, {30, 0}}));
+  const TEdgeIndex uneven(TTrace({{0, 0}, {5, 0x10}, {7, 0}, {10, 0x10}, {14, 0}, {30, 0}}));
   const std::optional<TPulseAt> low = PulseAt(uneven, 0, 8);
   ASSERT_TRUE(low);
   EXPECT_EQ(low->WidthUs, 3);
@@ -165,13 +159,13 @@ TEST(PulseAt, LevelPulseAndCycleUnderATime) {
   EXPECT_FALSE(PulseAt(idx, 0, 60.5));
   EXPECT_FALSE(PulseAt(idx, 0, -1));
   EXPECT_FALSE(PulseAt(idx, 0, std::nan("")));
-  EXPECT_FALSE(PulseAt(TEdgeIndex(MakeTrace({{0, 0}})), 0, 0));
+  EXPECT_FALSE(PulseAt(TEdgeIndex(TTrace({{0, 0}})), 0, 0));
 }
 
 TEST(EdgeMarkers, NearestAndStepsOnWholeMicroseconds) {
   // CTS edges at 10, 20.5, 21.5 (halves round to even: 20 and 22), 40.4;
   // DSR edges at 15 and 30.
-  const TEdgeIndex idx(MakeTrace(
+  const TEdgeIndex idx(TTrace(
       {{0, 0}, {10, 0x10}, {15, 0x30}, {20.5, 0x20}, {21.5, 0x30}, {30, 0x10}, {40.4, 0}, {50, 0}}));
   EXPECT_EQ(NearestEdgeMarker(idx, 0, 13), 10);
   EXPECT_EQ(NearestEdgeMarker(idx, 0, 20.9), 20);

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TTrace MakeTrace(std::initializer_list<TTraceRecord> recs) {
-  TTrace t;
-  for (const TTraceRecord& r : recs) t.Append(r);
-  return t;
-}
-
 // `changes` records at random times and levels up to total_us.
 TTrace RandomTrace(double total_us, int changes) {
   std::mt19937 rng(7);
@@ -111,7 +105,7 @@ class SvgPicture : public ::testing::Test {
   TDiagramSettings St;
   // CTS high from 10 to 50 µs while DSR changes at 20 and 30, DCD high to
   // the end; closing record at 400 µs.
-  TTrace Trace = MakeTrace({{0, 0x80}, {10, 0x90}, {20, 0xB0}, {30, 0x90}, {50, 0x80}, {120, 0xC0}, {400, 0}});
+  TTrace Trace = TTrace({{0, 0x80}, {10, 0x90}, {20, 0xB0}, {30, 0x90}, {50, 0x80}, {120, 0xC0}, {400, 0}});
 };
 
 TEST_F(SvgPicture, OneElementPerStretchGridLineAndText) {
@@ -243,7 +237,7 @@ TEST_F(SvgPicture, EmptyOrTooLargeIsRefusedBeforeAnyFile) {
     return "(no error)";
   };
   EXPECT_EQ(failing(TTrace{}, St), kEmptyDiagramMessage);
-  EXPECT_EQ(failing(MakeTrace({{0, 0}}), St), kEmptyDiagramMessage);
+  EXPECT_EQ(failing(TTrace({{0, 0}}), St), kEmptyDiagramMessage);
   EXPECT_TRUE(Entries().empty());
 
   // Ten million grid lines: some 600 MB of lines alone.
@@ -251,7 +245,7 @@ TEST_F(SvgPicture, EmptyOrTooLargeIsRefusedBeforeAnyFile) {
   TDiagramSettings s = St;
   s.ShowGrid = true;
   s.VGridSp = 1;
-  const std::string msg = failing(MakeTrace({{0, 0}, {1e7, 0}}), s);
+  const std::string msg = failing(TTrace({{0, 0}, {1e7, 0}}), s);
   EXPECT_NE(msg.find("10000000 × 235"), std::string::npos) << msg;
   EXPECT_NE(msg.find("256 МБ"), std::string::npos) << msg;
   EXPECT_EQ(ReadText(p), "old picture");

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <cstdlib>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -31,6 +32,7 @@
 #include "export/decoder_picture.h"
 #include "export/picture_file.h"
 #include "platform/ini_file.h"
+#include "platform/settings_location.h"
 
 namespace kestrova {
 
@@ -423,7 +425,7 @@ void TMainWindow::showEvent(QShowEvent* event) {
 
 std::string TMainWindow::SettingsPath() const {
   if (!rig_.IniPath.empty()) return rig_.IniPath;
-  return Utf8(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrova.ini")));
+  return SettingsFilePath(Utf8(QCoreApplication::applicationDirPath()), getenv);
 }
 
 void TMainWindow::BackToIdle() {

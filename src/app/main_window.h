@@ -34,7 +34,7 @@ struct TWindowRig {
   // How the recording thread asks for real-time priority; null: it never does.
   const TSchedSysCalls* Sched = nullptr;
   IClock* Clock = nullptr;       // null: the machine's clocks
-  std::string IniPath;           // empty: Kestrova.ini beside the executable
+  std::string IniPath;           // empty: the program's own (SettingsFilePath)
   // Runs after each message pump of a waiting capture; tests let virtual
   // time pass there.
   std::function<void()> AfterPump;

@@ -77,18 +77,28 @@ class TTrace {
   // Caps the storage, as exhausted memory would; for tests of that path.
   void SetCapacityLimit(size_t limit) { limit_ = limit; }
 
+  // For a trace filled at once, as from a file: storage past its first
+  // slab asks for transparent huge pages, which a large trace then fills
+  // about a third faster (a 4 KiB page fault per 256 records costs more
+  // than reading them). Never for a capture: its recording thread must not
+  // stall for a 2 MiB page. Call before anything is stored.
+  void PreferHugePages() { huge_pages_ = true; }
+
   friend bool operator==(const TTrace& a, const TTrace& b);
 
  private:
   bool ReserveMore(size_t n) noexcept;
   void Grow();
   void Release() noexcept;
+  void DropChunk() noexcept;
   // kMaxChunks chunk pointers once the first chunk is made; chunks 0 to
-  // chunks_ - 1 exist.
+  // chunks_ - 1 exist. Chunks come in pairs, a slab each: chunk 2k holds
+  // the slab's start.
   TTraceRecord** dir_ = nullptr;
   size_t chunks_ = 0;
   size_t capacity_ = 0;
   size_t limit_ = SIZE_MAX;
+  bool huge_pages_ = false;
   // On a cache line of its own: a reader polling the length then costs the
   // writer one line per record, and nothing per pass.
   alignas(64) std::atomic<size_t> size_{0};

@@ -267,6 +267,21 @@ class TWordInput {
   size_t WordLine() const { return WordMark().Line(); }
   size_t EndLine() const { return done_ ? end_line_ : WordLine(); }
 
+  // For a caller that reads bytes itself for a while: how far it may go,
+  // where every word it starts ends before the data does (or at the white
+  // space after the data's end); then where it stopped, white space or a
+  // word's start, and on which line, for the words to go on from there.
+  const char* Reach() const {
+    constexpr size_t kMargin = 32;
+    const size_t left = static_cast<size_t>(in_.end() - in_.begin());
+    return in_.AtEof() ? in_.end() : in_.end() - std::min(kMargin, left);
+  }
+  void SkipTo(const char* at, size_t line) {
+    Resync(in_.begin() + (at - in_.begin()), line);
+    word_off_ = 64;
+    word_ = {line, 0, 64};
+  }
+
  private:
   [[gnu::noinline]] bool AnyWord(std::string_view& word) {
     for (;;) {
@@ -419,12 +434,24 @@ class TVcdTokens {
  public:
   TVcdTokens(std::istream& is, size_t line) : in_(is, line) {}
   // False at the end of the input; the view lasts until the next call.
-  bool Next(std::string_view& tok) { return in_.Word(tok); }
+  bool Next(std::string_view& tok) {
+    if (!in_.Word(tok)) return false;
+    after_ = tok.data() + tok.size();
+    return true;
+  }
   bool Next(std::string& tok) {
     std::string_view v;
-    if (!in_.Word(v)) return false;
+    if (!Next(v)) return false;
     tok.assign(v);
     return true;
+  }
+  // The byte after the last token, and how far a caller may read from
+  // there on its own; then where it stopped (see TWordInput).
+  const char* After() const { return after_; }
+  const char* Reach() const { return in_.Reach(); }
+  void SkipTo(const char* at, size_t line) {
+    in_.SkipTo(at, line);
+    after_ = at;
   }
   // Line of the last token.
   size_t Line() const { return in_.WordLine(); }
@@ -448,6 +475,7 @@ class TVcdTokens {
 
  private:
   TWordInput in_;
+  const char* after_ = nullptr;
 };
 
 // Roles of one identifier code (several variables may share a code).
@@ -519,27 +547,54 @@ bool ScaleDecimal(uint64_t m, int e10, double& out) {
   return true;
 }
 
+// Bytes of an 8-byte word that are not decimal digits, as nonzero bytes:
+// right from the low end up to the first of them (a carry may mark bytes
+// past it).
+uint64_t NonDigits(uint64_t x) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThree = 0x3030303030303030u;
+  return ((x & kHigh) ^ kThree) | (((x + 0x0606060606060606u) & kHigh) ^ kThree);
+}
+
+// Eight digits, the first in the low byte and each less '0', as a number.
+uint64_t EightDigits(uint64_t x) {
+  x = x * 10 + (x >> 8);
+  return (((x & 0x000000FF000000FFu) * 0x000F424000000064u) + (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+}
+
+// How many decimal digits `p` starts with, up to 24, which it may read.
+size_t DigitRun(const char* p) {
+  for (size_t n = 0; n < 24; n += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + n, sizeof x);
+    if (const uint64_t other = NonDigits(x)) return n + static_cast<size_t>(__builtin_ctzll(other)) / 8;
+  }
+  return 24;
+}
+
 // Up to 19 decimal digits, which cannot overflow; false for anything else
-// (from_chars then says what is wrong). Eight digits at a time as one word.
-bool WholeNumber(std::string_view text, uint64_t& out) {
+// (from_chars then says what is wrong). Eight digits at a time as one word,
+// read whole from the text's start: the 8 bytes after it must be readable,
+// as they are in the input buffers.
+[[gnu::always_inline]] inline bool WholeNumber(std::string_view text, uint64_t& out) {
   size_t n = text.size();
   if (n == 0 || n > 19) return false;
+  constexpr uint64_t kZeros = 0x3030303030303030u;
   const char* p = text.data();
   uint64_t v = 0;
-  for (; n >= 8; n -= 8, p += 8) {
+  // The digits short of a multiple of 8 first, as the low end of eight.
+  if (const size_t head = n % 8) {
     uint64_t x;
     std::memcpy(&x, p, sizeof x);
-    if (((x & 0xF0F0F0F0F0F0F0F0u) | (((x + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) != 0x3333333333333333u)
-      return false;
-    x -= 0x3030303030303030u;
-    x = x * 10 + (x >> 8);
-    x = (((x & 0x000000FF000000FFu) * 0x000F424000000064u) + (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
-    v = v * 100000000u + static_cast<uint32_t>(x);
+    if (NonDigits(x) & (~uint64_t{0} >> (64 - 8 * head))) return false;
+    v = EightDigits((x - kZeros) << (64 - 8 * head));
+    p += head;
+    n -= head;
   }
-  for (; n > 0; --n, ++p) {
-    const unsigned d = static_cast<unsigned>(*p - '0');
-    if (d > 9) return false;
-    v = v * 10 + d;
+  for (; n > 0; n -= 8, p += 8) {
+    uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    if (NonDigits(x)) return false;
+    v = v * 100000000u + EightDigits(x - kZeros);
   }
   out = v;
   return true;
@@ -830,10 +885,13 @@ class TVcdCodes {
   // role. `code` is a view into the input, where white space follows it, so
   // that a code of one or two characters is one look-up by its two bytes.
   uint8_t ScalarMask(std::string_view code) const {
-    if (code.size() <= 2) return masks_[Key(code[0], code.data()[1])];
+    if (code.size() <= 2) return ScalarMask(code[0], code.data()[1]);
     const TVcdRole* role = Find(code);
     return role ? role->ScalarMask() : 0;
   }
+  // The same for a code of one character and the white space after it, or
+  // of two.
+  uint8_t ScalarMask(char a, char b) const { return masks_[Key(a, b)]; }
 
  private:
   static size_t Key(char a, char b) {
@@ -860,6 +918,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
 
   // Body.
   TTrace trace;
+  trace.PreferHugePages();
   uint8_t state = 0;
   bool have_stamp = false;
   uint64_t stamp = 0;
@@ -889,9 +948,84 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     if (trace.empty() || trace.back().State != state) Append(trace, limit, t, state, stamp_line);
   };
   auto code_after = [&](std::string_view value) {
-    const std::string quoted = Quote(std::string(value));
-    if (!toks.Next(tok)) Fail(toks.EndLine(), Tr("файл обрывается: нет кода переменной после %1", quoted));
+    if (!toks.Next(tok))
+      Fail(toks.EndLine(), Tr("файл обрывается: нет кода переменной после %1", Quote(std::string(value))));
     return tok;
+  };
+  auto new_stamp = [&](uint64_t v, const TLineMark& line) {
+    if (have_stamp && v < stamp)
+      Fail(line.Line(), Tr("время идёт назад: #%1 после #%2", ToChars(v), ToChars(stamp)));
+    if (have_stamp && v == stamp) return;
+    if (v > max_stamp)
+      Fail(line.Line(), Tr("время #%1 слишком велико (больше %2 мкс)", ToChars(v), ToChars(kTraceFileMaxTimeUs)));
+    const double us = v > (uint64_t{1} << 53) ? StampToUs(v, timescale)
+                      : divide ? static_cast<double>(static_cast<int64_t>(v)) / factor
+                               : static_cast<double>(static_cast<int64_t>(v)) * factor;
+    close_stamp();
+    have_stamp = true;
+    stamp = v;
+    stamp_us = us;
+    stamp_line = line;
+    assigned = false;
+  };
+  auto scalar = [&](unsigned v, std::string_view code) {
+    const unsigned m = codes.ScalarMask(code);
+    state = static_cast<uint8_t>((state & ~m) | (m & (0u - v)));
+    assigned |= m != 0;
+  };
+  // Most of a body, as this program and most others write it: stamps and
+  // one-bit changes with codes of one or two characters, read here straight
+  // from the bytes after the last token. At anything else (keywords,
+  // vectors, longer codes, words in error) the tokens go on from the last
+  // word read here.
+  auto plain_run = [&]() {
+    const char* p = toks.After();
+    const char* const reach = toks.Reach();
+    const char* taken = p;
+    size_t newlines = 0, taken_newlines = 0;  // since the last token
+    size_t line = 0;                          // of the last token, once asked
+    const auto line_now = [&] {
+      if (!line) line = toks.Line();
+      return line + newlines;
+    };
+    // Kept here rather than where the other steps can see them, so that
+    // they stay in registers between stamps.
+    uint8_t st = state;
+    bool changed = assigned;
+    for (;;) {
+      while (p < reach && IsSpace(*p)) newlines += *p++ == '\n';
+      if (p >= reach) break;
+      const char* e;
+      if (const unsigned v = kScalarValue[static_cast<unsigned char>(*p)]; v <= 1) {
+        if (IsSpace(p[1])) break;
+        if (IsSpace(p[2])) e = p + 2;
+        else if (IsSpace(p[3])) e = p + 3;
+        else break;
+        const unsigned m = codes.ScalarMask(p[1], p[2]);
+        st = static_cast<uint8_t>((st & ~m) | (m & (0u - v)));
+        changed |= m != 0;
+      } else if (*p == '#') {
+        const size_t n = DigitRun(p + 1);
+        e = p + 1 + n;
+        if (n == 0 || n > 19 || !IsSpace(*e)) break;
+        uint64_t v = 0;
+        WholeNumber(std::string_view(p + 1, n), v);
+        state = st;
+        assigned = changed;
+        new_stamp(v, TLineMark{line_now(), 0, 64});
+        changed = assigned;
+      } else {
+        break;
+      }
+      p = taken = e;
+      taken_newlines = newlines;
+    }
+    state = st;
+    assigned = changed;
+    if (taken != toks.After()) {
+      newlines = taken_newlines;
+      toks.SkipTo(taken, line_now());
+    }
   };
 
   while (toks.Next(tok)) {
@@ -900,9 +1034,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     // Scalar changes first, without a branch on their value: they are most
     // of a file.
     if (const unsigned v = kScalarValue[static_cast<unsigned char>(c)]; v <= 1 && tok.size() >= 2) {
-      const unsigned m = codes.ScalarMask(tok.substr(1));
-      state = static_cast<uint8_t>((state & ~m) | (m & (0u - v)));
-      assigned |= m != 0;
+      scalar(v, tok.substr(1));
     } else if (c == '#') {
       const TLineMark line = toks.Mark();
       uint64_t v = 0;
@@ -913,21 +1045,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
         if (r.ec != std::errc() || r.ptr != tok.data() + tok.size() || tok.size() < 2)
           Fail(line.Line(), Tr("время не целое число: %1", Quote(std::string(tok))));
       }
-      if (have_stamp && v < stamp)
-        Fail(line.Line(), Tr("время идёт назад: #%1 после #%2", ToChars(v), ToChars(stamp)));
-      if (!have_stamp || v != stamp) {
-        if (v > max_stamp)
-          Fail(line.Line(), Tr("время #%1 слишком велико (больше %2 мкс)", ToChars(v), ToChars(kTraceFileMaxTimeUs)));
-        const double us = v > (uint64_t{1} << 53) ? StampToUs(v, timescale)
-                          : divide ? static_cast<double>(static_cast<int64_t>(v)) / factor
-                                   : static_cast<double>(static_cast<int64_t>(v)) * factor;
-        close_stamp();
-        have_stamp = true;
-        stamp = v;
-        stamp_us = us;
-        stamp_line = line;
-        assigned = false;
-      }
+      new_stamp(v, line);
     } else if (c == '$') {
       if (tok == "$dumpvars" || tok == "$dumpall" || tok == "$dumpon" || tok == "$dumpoff" || tok == "$end") {
         // Their values are ordinary changes here.
@@ -952,6 +1070,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     } else {
       Fail(toks.Line(), Tr("непонятная запись %1", Quote(std::string(tok))));
     }
+    plain_run();
   }
   close_stamp();
 
@@ -1064,6 +1183,7 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
     Fail(start_line, Tr("не тот заголовок CSV: ожидается «%1», а в файле %2", kCsvHeader, Quote(line)));
 
   TTrace trace;
+  trace.PreferHugePages();
   std::array<std::string_view, 6> f;
   while (in.Line(row)) {
     const size_t n = in.LineAt();

@@ -448,6 +448,50 @@ class TTrickle : public std::streambuf {
   size_t at_ = 0;
 };
 
+// Stamps and changes one to a line or several, between keywords, with codes
+// of one, two and three characters, over blank lines or CR LF: the same
+// records, and a fault named on its own line, however the input arrives.
+TEST(TraceFileVcd, AnyLayoutOfTheBodyReadsAlike) {
+  const std::string head =
+      "$timescale 1 ns $end\n$var wire 1 c CTS $end\n$var wire 1 dd DSR $end\n$var wire 1 eee RI $end\n"
+      "$enddefinitions $end\n";
+  const std::vector<std::string> body = {"#0",    "$dumpvars", "0c",  "0dd", "0eee", "$end", "#1500", "1c",
+                                         "#2500", "1dd",       "1eee", "#4000", "0c",  "xdd",  "FAULT", "#5000"};
+  const TTrace want({{0, 0}, {1.5, 0x10}, {2.5, 0x70}, {4, 0x40}, {5, 0}});
+  const struct {
+    const char* fault;
+    const char* says;
+  } kFaults[] = {{nullptr, nullptr}, {"7c", "непонятная запись"}, {"#3999", "назад"}, {"#12x", "не целое"}};
+  for (const char* gap : {"\n", " ", " \t ", "\r\n", "\n\n", "\n \n"}) {
+    for (const auto& f : kFaults) {
+      std::string text = head;
+      size_t fault_line = 0;
+      for (const std::string& word : body) {
+        if (word == "FAULT" && !f.fault) continue;
+        if (word == "FAULT") fault_line = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        text += (word == "FAULT" ? f.fault : word) + gap;
+      }
+      for (size_t piece : {text.size(), size_t{7}}) {
+        SCOPED_TRACE(::testing::Message() << "gap " << ::testing::PrintToString(gap) << ", fault "
+                                          << (f.fault ? f.fault : "none") << ", pieces of " << piece);
+        TTrickle trickle(text, piece);
+        std::istream is(&trickle);
+        if (!f.fault) {
+          EXPECT_EQ(ReadTrace(is), want);
+          continue;
+        }
+        try {
+          ReadTrace(is);
+          ADD_FAILURE() << "read without error";
+        } catch (const ETraceFileError& e) {
+          EXPECT_EQ(e.Line(), fault_line) << e.what();
+          EXPECT_NE(e.Reason().find(f.says), std::string::npos) << e.what();
+        }
+      }
+    }
+  }
+}
+
 TEST(TraceFileVcd, WordsAsLongAsAllowedAndNoLonger) {
   // Identifier codes of any length, up to the limit of a word.
   for (size_t len : {size_t{1}, size_t{2}, size_t{3}, size_t{63}, size_t{64}, size_t{65}, size_t{200}, kTraceFileMaxLine}) {

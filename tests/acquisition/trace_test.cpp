@@ -10,22 +10,31 @@ namespace kestrova {
 namespace {
 
 TEST(Trace, GrowsAcrossChunksAndShrinks) {
-  TTrace tr;
-  EXPECT_TRUE(tr.empty());
-  const size_t n = 2 * TTrace::kChunkSize + 5;
-  for (size_t i = 0; i < n; ++i) tr.Append({double(i), double(i & 0xFF)});
-  ASSERT_EQ(tr.size(), n);
-  EXPECT_EQ(tr[TTrace::kChunkSize].Time, double(TTrace::kChunkSize));
-  EXPECT_EQ(tr.back().Time, double(n - 1));
-  tr.SetLength(3);
-  EXPECT_EQ(tr.size(), 3u);
-  EXPECT_LE(tr.capacity(), 2 * TTrace::kChunkSize);
-  tr.SetLength(5);
-  EXPECT_EQ(tr[4].Time, 0.0);  // grown records are zero
-  TTrace moved = std::move(tr);
-  EXPECT_EQ(moved.size(), 5u);
-  EXPECT_EQ(tr.size(), 0u);
-  EXPECT_FALSE(tr.TryReserve(TTrace::kMaxRecords + 1));
+  for (const bool huge_pages : {false, true}) {
+    SCOPED_TRACE(huge_pages ? "huge pages" : "small pages");
+    TTrace tr;
+    if (huge_pages) tr.PreferHugePages();
+    EXPECT_TRUE(tr.empty());
+    const size_t n = 2 * TTrace::kChunkSize + 5;
+    for (size_t i = 0; i < n; ++i) tr.Append({double(i), double(i & 0xFF)});
+    ASSERT_EQ(tr.size(), n);
+    EXPECT_EQ(tr[TTrace::kChunkSize].Time, double(TTrace::kChunkSize));
+    EXPECT_EQ(tr.back().Time, double(n - 1));
+    tr.SetLength(3);
+    EXPECT_EQ(tr.size(), 3u);
+    EXPECT_LE(tr.capacity(), 2 * TTrace::kChunkSize);
+    tr.SetLength(5);
+    EXPECT_EQ(tr[4].Time, 0.0);  // grown records are zero
+    // Growing again over what was given back, and further.
+    for (size_t i = 5; i < 2 * n; ++i) tr.Append({double(i), 0});
+    size_t wrong = 0;
+    for (size_t i = 5; i < 2 * n; ++i) wrong += tr[i].Time != double(i);
+    EXPECT_EQ(wrong, 0u);
+    TTrace moved = std::move(tr);
+    EXPECT_EQ(moved.size(), 2 * n);
+    EXPECT_EQ(tr.size(), 0u);
+    EXPECT_FALSE(tr.TryReserve(TTrace::kMaxRecords + 1));
+  }
 }
 
 TEST(Trace, CapacityLimitRefusesWithoutLosingRecords) {

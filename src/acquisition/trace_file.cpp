@@ -25,6 +25,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii_text.h"
@@ -418,6 +419,21 @@ class TLineInput {
   size_t LineAt() const { return line_at_; }
   size_t LineNow() const { return line_; }
 
+  // For a caller that reads rows itself for a while: where the next line
+  // starts, and how far it may start rows there (any row of up to 64 bytes
+  // ends before the data does, or at the white space after its end); then
+  // the line start it stopped at, `lines` further on.
+  const char* Pos() const { return p_; }
+  const char* Reach() const {
+    constexpr size_t kMargin = 64;
+    const size_t left = static_cast<size_t>(in_.end() - in_.begin());
+    return in_.AtEof() ? in_.end() : in_.end() - std::min(kMargin, left);
+  }
+  void SkipTo(const char* at, size_t lines) {
+    p_ = in_.begin() + (at - in_.begin());
+    line_ += lines;
+  }
+
  private:
   TBlockBuffer in_;
   char* p_;
@@ -523,7 +539,7 @@ Extended Pow10(int e) {
 
 // m · 10^e10 rounded once to the nearest double; false where this way cannot
 // promise that (the callers then take a slower one).
-bool ScaleDecimal(uint64_t m, int e10, double& out) {
+[[gnu::always_inline]] inline bool ScaleDecimal(uint64_t m, int e10, double& out) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr uint64_t kExact = uint64_t{1} << 53;  // integers up to here are doubles
@@ -1117,35 +1133,42 @@ bool FastDecimal(std::string_view text, bool comma, double& out) {
 }
 
 // A row as the writer makes it (a time of digits with a point, the state,
-// the four levels, nothing else) read in one pass; false for any other row,
-// which the general reading then takes, errors and all.
-bool FastRow(std::string_view row, char sep, double& time, unsigned& state) {
-  // The byte after a row is never a digit ('\r', '\n' or the buffer's white
-  // space), so the digit loops need no bound.
-  const char* p = row.data();
-  const char* const end = p + row.size();
-  uint64_t m = 0;
-  unsigned d;
-  for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
-  ptrdiff_t digits = p - row.data(), fraction = 0;
-  if (p < end && (*p == '.' || (sep != ',' && *p == ','))) {
-    const char* const point = ++p;
-    for (; (d = static_cast<unsigned>(*p - '0')) < 10; ++p) m = m * 10 + d;
-    fraction = p - point;
-    digits += fraction;
+// the four levels, nothing else) read in one pass from the start of its
+// line, which it may read 64 bytes of; the start of the next line, or null
+// for any other row, which the general reading then takes, errors and all.
+const char* FastRow(const char* p, char sep, double& time, unsigned& state) {
+  static constexpr auto kPow10 = [] {
+    std::array<uint64_t, 20> pow{};
+    uint64_t v = 1;
+    for (auto& x : pow) x = std::exchange(v, v * 10);
+    return pow;
+  }();
+  const size_t digits = DigitRun(p);
+  uint64_t whole = 0, part = 0;
+  if (digits > 19 || (digits && !WholeNumber(std::string_view(p, digits), whole))) return nullptr;
+  p += digits;
+  size_t fraction = 0;
+  if (*p == '.' || (sep != ',' && *p == ',')) {
+    ++p;
+    fraction = DigitRun(p);
+    if (digits + fraction > 19 || (fraction && !WholeNumber(std::string_view(p, fraction), part))) return nullptr;
+    p += fraction;
   }
-  if (p >= end || *p != sep || digits == 0 || digits > 19 || !ScaleDecimal(m, -static_cast<int>(fraction), time))
-    return false;
+  // Up to 19 digits in all cannot overflow.
+  if (digits + fraction == 0 || *p != sep ||
+      !ScaleDecimal(whole * kPow10[fraction] + part, -static_cast<int>(fraction), time))
+    return nullptr;
   ++p;
   unsigned s = 0;
-  const char* const digits_end = p + 3 < end ? p + 3 : end;
   const char* const start = p;
-  for (; p < digits_end && static_cast<unsigned>(*p - '0') < 10; ++p) s = s * 10 + static_cast<unsigned>(*p - '0');
-  if (p == start || s > 255 || end - p != 8) return false;
+  for (; p - start < 3 && static_cast<unsigned>(*p - '0') < 10; ++p) s = s * 10 + static_cast<unsigned>(*p - '0');
+  if (p == start || s > 255) return nullptr;
   for (unsigned k = 0; k < 4; ++k, p += 2)
-    if (p[0] != sep || p[1] != static_cast<char>('0' + ((s >> (4 + k)) & 1))) return false;
+    if (p[0] != sep || p[1] != static_cast<char>('0' + ((s >> (4 + k)) & 1))) return nullptr;
+  if (*p == '\r') ++p;
+  if (*p != '\n') return nullptr;
   state = s;
-  return true;
+  return p + 1;
 }
 
 // Splits a row at `sep` into its fields, trimmed; false unless there are six.
@@ -1185,14 +1208,23 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
   TTrace trace;
   trace.PreferHugePages();
   std::array<std::string_view, 6> f;
-  while (in.Line(row)) {
+  double t = 0;
+  unsigned s = 0;
+  // Most rows go by the fast way, the rest (and those near the end of a
+  // block) a line at a time.
+  const auto fast_rows = [&] {
+    const char* p = in.Pos();
+    const char* const reach = in.Reach();
+    const size_t line = in.LineNow();
+    size_t rows = 0;
+    for (const char* next; p < reach && (next = FastRow(p, sep, t, s)) && t <= kTraceFileMaxTimeUs &&
+                           (trace.empty() || t >= trace.back().Time);
+         p = next, ++rows)
+      Append(trace, limit, t, s, line + rows);
+    if (rows) in.SkipTo(p, rows);
+  };
+  for (fast_rows(); in.Line(row); fast_rows()) {
     const size_t n = in.LineAt();
-    double t = 0;
-    unsigned s = 0;
-    if (FastRow(row, sep, t, s) && t <= kTraceFileMaxTimeUs && (trace.empty() || t >= trace.back().Time)) {
-      Append(trace, limit, t, s, n);
-      continue;
-    }
     const auto quote_row = [&] { return Quote(std::string(row)); };
     // Blank, or only separators: a spreadsheet's empty rows.
     if (row.find_first_not_of(sep == '\t' ? std::string_view(" \t") : sep == ';' ? " \t;" : " \t,") ==

@@ -183,6 +183,12 @@ class TBlockBuffer {
   char* begin() const { return begin_; }
   char* end() const { return end_; }
   bool AtEof() const { return eof_; }
+  // How far a reader that takes bytes itself may start something of up to
+  // `margin` bytes and find all of it here: before the data ends, or at the
+  // white space after the end of all of it.
+  const char* Reach(size_t margin) const {
+    return eof_ ? end_ : end_ - std::min(margin, static_cast<size_t>(end_ - begin_));
+  }
 
   // Keeps [keep, end()) at the start of the buffer and appends the next block;
   // false when the input had nothing more (what is kept stays).
@@ -268,15 +274,10 @@ class TWordInput {
   size_t WordLine() const { return WordMark().Line(); }
   size_t EndLine() const { return done_ ? end_line_ : WordLine(); }
 
-  // For a caller that reads bytes itself for a while: how far it may go,
-  // where every word it starts ends before the data does (or at the white
-  // space after the data's end); then where it stopped, white space or a
-  // word's start, and on which line, for the words to go on from there.
-  const char* Reach() const {
-    constexpr size_t kMargin = 32;
-    const size_t left = static_cast<size_t>(in_.end() - in_.begin());
-    return in_.AtEof() ? in_.end() : in_.end() - std::min(kMargin, left);
-  }
+  // For a caller that reads bytes itself for a while: how far it may start
+  // words of up to 32 bytes; then where it stopped, white space or a word's
+  // start, and on which line, for the words to go on from there.
+  const char* Reach() const { return in_.Reach(32); }
   void SkipTo(const char* at, size_t line) {
     Resync(in_.begin() + (at - in_.begin()), line);
     word_off_ = 64;
@@ -420,15 +421,10 @@ class TLineInput {
   size_t LineNow() const { return line_; }
 
   // For a caller that reads rows itself for a while: where the next line
-  // starts, and how far it may start rows there (any row of up to 64 bytes
-  // ends before the data does, or at the white space after its end); then
-  // the line start it stopped at, `lines` further on.
+  // starts, and how far it may start rows of up to 64 bytes; then the line
+  // start it stopped at, `lines` further on.
   const char* Pos() const { return p_; }
-  const char* Reach() const {
-    constexpr size_t kMargin = 64;
-    const size_t left = static_cast<size_t>(in_.end() - in_.begin());
-    return in_.AtEof() ? in_.end() : in_.end() - std::min(kMargin, left);
-  }
+  const char* Reach() const { return in_.Reach(64); }
   void SkipTo(const char* at, size_t lines) {
     p_ = in_.begin() + (at - in_.begin());
     line_ += lines;

@@ -78,10 +78,10 @@ class TTrace {
   void SetCapacityLimit(size_t limit) { limit_ = limit; }
 
   // For a trace filled at once, as from a file: storage past its first
-  // slab asks for transparent huge pages, which a large trace then fills
-  // about a third faster (a 4 KiB page fault per 256 records costs more
-  // than reading them). Never for a capture: its recording thread must not
-  // stall for a 2 MiB page. Call before anything is stored.
+  // slab asks for transparent huge pages, which a large file then reads
+  // about a quarter faster (a 4 KiB page fault per 256 records adds up).
+  // Never for a capture: its recording thread must not stall for a 2 MiB
+  // page. Call before anything is stored.
   void PreferHugePages() { huge_pages_ = true; }
 
   friend bool operator==(const TTrace& a, const TTrace& b);

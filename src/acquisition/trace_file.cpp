@@ -644,6 +644,12 @@ constexpr std::array<uint8_t, 256> kScalarValue = [] {
   return v;
 }();
 
+// The state with the bits of `mask` set to the one-bit value `v`, without
+// a branch on it.
+uint8_t WithValue(uint8_t state, unsigned mask, unsigned v) {
+  return static_cast<uint8_t>((state & ~mask) | (mask & (0u - v)));
+}
+
 // One value character of a VCD change as a bit; x and z read as 0.
 bool VcdBit(char c, bool& bit) {
   switch (c) {
@@ -980,11 +986,6 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     stamp_line = line;
     assigned = false;
   };
-  auto scalar = [&](unsigned v, std::string_view code) {
-    const unsigned m = codes.ScalarMask(code);
-    state = static_cast<uint8_t>((state & ~m) | (m & (0u - v)));
-    assigned |= m != 0;
-  };
   // Most of a body, as this program and most others write it: stamps and
   // one-bit changes with codes of one or two characters, read here straight
   // from the bytes after the last token. At anything else (keywords,
@@ -1014,7 +1015,7 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
         else if (IsSpace(p[3])) e = p + 3;
         else break;
         const unsigned m = codes.ScalarMask(p[1], p[2]);
-        st = static_cast<uint8_t>((st & ~m) | (m & (0u - v)));
+        st = WithValue(st, m, v);
         changed |= m != 0;
       } else if (*p == '#') {
         const size_t n = DigitRun(p + 1);
@@ -1046,7 +1047,9 @@ TTrace ReadVcd(std::istream& is, size_t start_line, size_t limit, const std::opt
     // Scalar changes first, without a branch on their value: they are most
     // of a file.
     if (const unsigned v = kScalarValue[static_cast<unsigned char>(c)]; v <= 1 && tok.size() >= 2) {
-      scalar(v, tok.substr(1));
+      const unsigned m = codes.ScalarMask(tok.substr(1));
+      state = WithValue(state, m, v);
+      assigned |= m != 0;
     } else if (c == '#') {
       const TLineMark line = toks.Mark();
       uint64_t v = 0;
@@ -1106,33 +1109,12 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Digits with an optional point (`point`, or also ',' when `comma`) as a
-// double rounded once; false for any other form, which from_chars then
-// decides on.
-bool FastDecimal(std::string_view text, bool comma, double& out) {
-  uint64_t m = 0;
-  int digits = 0, fraction = -1;
-  for (const char c : text) {
-    const unsigned d = static_cast<unsigned>(c - '0');
-    if (d < 10) {
-      m = m * 10 + d;
-      ++digits;
-      if (fraction >= 0) ++fraction;
-    } else if ((c == '.' || (comma && c == ',')) && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || digits > 19) return false;  // m holds up to 19 digits exactly
-  return ScaleDecimal(m, fraction > 0 ? -fraction : 0, out);
-}
-
-// A row as the writer makes it (a time of digits with a point, the state,
-// the four levels, nothing else) read in one pass from the start of its
-// line, which it may read 64 bytes of; the start of the next line, or null
-// for any other row, which the general reading then takes, errors and all.
-const char* FastRow(const char* p, char sep, double& time, unsigned& state) {
+// Digits with an optional point ('.', or also ',' when `comma`) at `p` as
+// a double rounded once; where they end, or null when there are none, more
+// than 19 or a value that way cannot promise (from_chars then decides). It
+// reads on to the first byte that is neither, and 24 bytes from each run of
+// digits, as the input buffers allow.
+const char* ReadDecimal(const char* p, bool comma, double& out) {
   static constexpr auto kPow10 = [] {
     std::array<uint64_t, 20> pow{};
     uint64_t v = 1;
@@ -1144,16 +1126,25 @@ const char* FastRow(const char* p, char sep, double& time, unsigned& state) {
   if (digits > 19 || (digits && !WholeNumber(std::string_view(p, digits), whole))) return nullptr;
   p += digits;
   size_t fraction = 0;
-  if (*p == '.' || (sep != ',' && *p == ',')) {
+  if (*p == '.' || (comma && *p == ',')) {
     ++p;
     fraction = DigitRun(p);
     if (digits + fraction > 19 || (fraction && !WholeNumber(std::string_view(p, fraction), part))) return nullptr;
     p += fraction;
   }
   // Up to 19 digits in all cannot overflow.
-  if (digits + fraction == 0 || *p != sep ||
-      !ScaleDecimal(whole * kPow10[fraction] + part, -static_cast<int>(fraction), time))
+  if (digits + fraction == 0 || !ScaleDecimal(whole * kPow10[fraction] + part, -static_cast<int>(fraction), out))
     return nullptr;
+  return p;
+}
+
+// A row as the writer makes it (a time of digits with a point, the state,
+// the four levels, nothing else) read in one pass from the start of its
+// line, which it may read 64 bytes of; the start of the next line, or null
+// for any other row, which the general reading then takes, errors and all.
+const char* FastRow(const char* p, char sep, double& time, unsigned& state) {
+  p = ReadDecimal(p, sep != ',', time);
+  if (!p || *p != sep) return nullptr;
   ++p;
   unsigned s = 0;
   const char* const start = p;
@@ -1230,7 +1221,7 @@ TTrace ReadCsv(std::istream& is, size_t start_line, size_t limit) {
       Fail(n, Tr("ожидается 6 полей через %1, а в строке %2", sep == '\t' ? std::string(Tr("табуляцию")) : std::string(1, sep),
                  quote_row()));
 
-    if (!FastDecimal(f[0], sep != ',', t)) {
+    if (ReadDecimal(f[0].data(), sep != ',', t) != f[0].data() + f[0].size()) {
       std::string ts(f[0]);
       if (sep != ',')
         for (auto& ch : ts)
